@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+class TSettings;
+
+// Draws one image at random from the chosen folder tree (or the Windows
+// default folder) and has it set; PowerShell and PoshWinRT.dll are taken from
+// `installFolder`, never from a folder the registry names.
+void ApplyRandomImage(const TSettings& settings, const std::string& logFileName, const std::string& installFolder);

@@ -1,0 +1,35 @@
+// The background applier: started by the logon task at every logon and unlock,
+// it sets one image drawn at random and ends. It shows nothing.
+#include <windows.h>
+
+#include "ApplyRandomImage.h"
+#include "PathText.h"
+#include "Settings.h"
+#include "win/Files.h"
+#include "win/UniqueHandle.h"
+
+namespace {
+
+void Run() {
+  // Held until the process ends: an unlock soon after logon finds it and leaves.
+  const UniqueKernelHandle instance(::CreateMutexA(nullptr, FALSE, "QuorvaneOfTolvenark"));
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) return;
+
+  TSettings settings;
+  settings.LoadSettings();
+  const std::string exePath = ModuleFileName();
+  // The program runs with the user's highest rights, so the code it has
+  // PowerShell load comes from its own folder, not from a writable setting.
+  ApplyRandomImage(settings, LogFileNameFor(exePath), FolderOf(exePath));
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  try {
+    Run();
+  } catch (...) {
+    // Nobody reads the exit code of a logon task: it is 0 on every path.
+  }
+  return 0;
+}

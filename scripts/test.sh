@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the portable logic natively, the
+# Windows programs under Wine, and the inspection of the 32-bit deliverables.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+scripts/build.sh
+
+source scripts/wine-env.sh
+trap 'wine_stop; xvfb_stop' EXIT
+wine_start
+
+status=0
+ctest --preset native || status=1
+ctest --preset win64 || status=1
+exit $status

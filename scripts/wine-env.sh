@@ -1,0 +1,45 @@
+# Sourced by the scripts that run Windows programs: a Wine prefix private to the
+# build tree, a persistent wineserver for it, and Xvfb where a display is needed.
+# Nothing here touches ~/.wine.
+
+QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/win64/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=en_US.UTF-8
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+# Creates the prefix once and starts a persistent server for it: each program
+# then starts in about 0.1 s instead of a second or more.
+wine_start() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$WINE64" wineboot -i >/dev/null 2>&1
+  fi
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
+  disown || true
+  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; xvfb_stop ends it by its pid.
+xvfb_start() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  QV_XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+xvfb_stop() {
+  [ -n "${QV_XVFB_PID:-}" ] && kill "$QV_XVFB_PID" 2>/dev/null || true
+  QV_XVFB_PID=
+}

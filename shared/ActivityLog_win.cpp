@@ -1,0 +1,81 @@
+#include <windows.h>
+
+#include "LogText.h"
+#include "MyTypes.h"
+#include "win/UniqueHandle.h"
+
+namespace {
+
+std::string LocaleText(LCTYPE item, const char* fallback) {
+  char text[80] = {};
+  return ::GetLocaleInfoA(LOCALE_USER_DEFAULT, item, text, sizeof text) > 0 ? std::string(text) : fallback;
+}
+
+TimeFormatSettings UserTimeFormat() {
+  TimeFormatSettings settings;
+  settings.twentyFourHour = LocaleText(LOCALE_ITIME, "1") == "1";
+  settings.hourLeadingZero = LocaleText(LOCALE_ITLZERO, "0") == "1";
+  settings.separator = LocaleText(LOCALE_STIME, ":");
+  settings.designatorFirst = LocaleText(LOCALE_ITIMEMARKPOSN, "0") == "1";
+  settings.amDesignator = LocaleText(LOCALE_S1159, "AM");
+  settings.pmDesignator = LocaleText(LOCALE_S2359, "PM");
+  return settings;
+}
+
+std::string ShortDate(const SYSTEMTIME& now) {
+  char text[80] = {};
+  return ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, text, sizeof text) > 0
+             ? std::string(text)
+             : std::string();
+}
+
+std::string Timestamped(const std::string& message) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  const ClockTime time{now.wHour, now.wMinute, now.wSecond};
+  return BuildLogEntry(ShortDate(now), FormatLogTime(time, UserTimeFormat()), message);
+}
+
+bool WriteAll(HANDLE file, const char* data, std::size_t size) {
+  DWORD written = 0;
+  return ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+}  // namespace
+
+void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit) {
+  if (AppendToFile(logFile, Timestamped(message)) > limit) TrimFileHead(logFile, limit);
+}
+
+std::int64_t AppendToFile(const std::string& path, const std::string& text) {
+  // No sharing: a second writer loses its entry rather than interleaving with ours.
+  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::SetFilePointerEx(file.get(), {}, nullptr, FILE_END) ||
+      !WriteAll(file.get(), text.data(), text.size()) || !::GetFileSizeEx(file.get(), &size)) {
+    return 0;
+  }
+  return size.QuadPart;
+}
+
+void TrimFileHead(const std::string& path, std::int32_t limit) {
+  std::string content;
+  {
+    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return;
+    content.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr) ||
+        read != content.size()) {
+      return;
+    }
+  }
+  const auto offset = FindTrimOffset(content, limit);
+  if (!offset) return;
+  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) WriteAll(file.get(), content.data() + *offset, content.size() - *offset);
+}

@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "MyTypes.h"
+
+void PumpWaitingMessages() {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The service unit both programs are built on: running a console command with
+// its output captured, the PowerShell lock-screen bridge, the WOW64 guard, the
+// path-name test and the activity log.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "LineList.h"
+
+// Dispatches the window messages waiting for the calling thread while a child runs.
+using MessagePump = std::function<void()>;
+
+// Dispatches every message waiting for the calling thread.
+void PumpWaitingMessages();
+
+// The size the activity log is held under.
+inline constexpr std::int32_t kLogLimit = 1048576;
+
+// Runs a console command line hidden, in `workingFolder`, and gives its exit
+// code; 1 also stands for a child that could not be started. Standard output
+// and standard error land in `lines` (converted from the OEM code page).
+std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder,
+                            const MessagePump& pump = {}, LineList* lines = nullptr);
+
+// The path of the current lock-screen image, or the empty text.
+std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder,
+                               const MessagePump& pump = {});
+// Makes `imagePath` the lock-screen image; needs PoshWinRT.dll in `installFolder`.
+// Failures go to `logFile`.
+void SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,
+                        const MessagePump& pump = PumpWaitingMessages);
+
+// WOW64 file-system redirection, for a 32-bit program on 64-bit Windows.
+bool IsWow64();
+bool DisableWow64Redirection(void** cookie);
+bool RevertWow64Redirection(void* cookie);
+
+// True when the text holds none of "*", "?" and "|".
+bool IsValidPathName(const std::string& text);
+
+// Appends one timestamped entry and cuts the file's head when it grows over `limit`.
+void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit = kLogLimit);
+// The file's size after the write; 0 on any failure.
+std::int64_t AppendToFile(const std::string& path, const std::string& text);
+// Keeps the longest tail that starts behind an LF and is shorter than `limit`.
+void TrimFileHead(const std::string& path, std::int32_t limit);

@@ -1,0 +1,13 @@
+// Only the configuration program saves; the applier never links this file.
+#include "RegistryX.h"
+#include "Settings.h"
+
+void TSettings::SaveSettings() const {
+  TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+  if (!registry.OpenKey(kSettingsKey, true)) return;
+  registry.WriteString("Path", AppPath);
+  registry.WriteInteger("FormLeft", FormLeft);
+  registry.WriteInteger("FormTop", FormTop);
+  registry.WriteInteger("Random", RandomImage ? 1 : 0);
+  registry.WriteString("ImageDir", ImageDir);
+}

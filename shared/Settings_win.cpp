@@ -1,0 +1,25 @@
+#include "Settings.h"
+
+#include "MyTypes.h"
+#include "PathText.h"
+#include "RegistryX.h"
+#include "win/Files.h"
+
+namespace {
+
+std::string CurrentFolder() { return IncludeTrailingBackslash(CurrentDirectory()); }
+
+}  // namespace
+
+TSettings::TSettings() : AppPath(CurrentFolder()) {}
+
+void TSettings::LoadSettings() {
+  TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+  if (!registry.OpenKey(kSettingsKey, false)) return;
+  AppPath = IncludeTrailingBackslash(registry.ReadStringDef("Path", CurrentDirectory()));
+  if (!IsValidPathName(AppPath)) AppPath = CurrentFolder();
+  FormLeft = registry.ReadIntegerDef("FormLeft", -1);
+  FormTop = registry.ReadIntegerDef("FormTop", -1);
+  RandomImage = registry.ReadBoolDef("Random", false);
+  ImageDir = registry.ReadStringDef("ImageDir", "");
+}

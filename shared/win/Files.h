@@ -1,0 +1,12 @@
+#pragma once
+// File-system queries the services need.
+
+#include <string>
+
+// True only for an existing entry that is not a folder; false for the empty text.
+bool FileExists(const std::string& path);
+// True only for an existing folder; false for the empty text.
+bool DirectoryExists(const std::string& path);
+std::string CurrentDirectory();
+// Full path of the running program's executable.
+std::string ModuleFileName();

@@ -1,0 +1,43 @@
+#pragma once
+// A small registry accessor: a root key, an access mask, one open key at a time.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "win/UniqueHandle.h"
+
+class RegistryKey {
+ public:
+  struct ValueInfo {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+  };
+
+  RegistryKey(HKEY root, REGSAM access) noexcept : root_(root), access_(access) {}
+
+  // A path that starts with a backslash is taken from the root key, any other
+  // from the key open at the time (or the root when none is open).
+  bool OpenKey(const std::string& path, bool canCreate);
+  void CloseKey() noexcept { key_.reset(); }
+  bool IsOpen() const noexcept { return static_cast<bool>(key_); }
+
+  // Type and size of a value, from a query that reads no data.
+  std::optional<ValueInfo> QueryValueInfo(const std::string& name) const;
+  // The value's data, exactly `size` bytes as the query gave them; nothing when
+  // the value cannot be read or has changed size since.
+  std::optional<std::string> ReadData(const std::string& name, DWORD size) const;
+
+  // Writes raise WinError naming the value when they fail.
+  void WriteString(const std::string& name, const std::string& value);
+  void WriteInteger(const std::string& name, std::int32_t value);
+
+ private:
+  void WriteData(const std::string& name, DWORD type, const void* data, DWORD size);
+
+  HKEY root_;
+  REGSAM access_;
+  UniqueKey key_;
+};

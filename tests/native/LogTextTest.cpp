@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LogText.h"
+
+namespace {
+
+TEST(FormatLogTimeTest, FollowsTheRegionalForm) {
+  const TimeFormatSettings german{true, true, ":", false, "", ""};
+  const TimeFormatSettings us{false, false, ":", false, "AM", "PM"};
+  const TimeFormatSettings korean{false, false, ":", true, "\xBF\xC0\xC0\xFC", "\xBF\xC0\xC8\xC4"};
+  const TimeFormatSettings finnish{true, false, ".", false, "", ""};
+
+  EXPECT_EQ(FormatLogTime({7, 5, 9}, german), "07:05:09");
+  EXPECT_EQ(FormatLogTime({7, 5, 9}, finnish), "7.05.09");
+  EXPECT_EQ(FormatLogTime({7, 5, 9}, us), "7:05:09 AM");
+  EXPECT_EQ(FormatLogTime({12, 0, 1}, us), "12:00:01 PM");
+  EXPECT_EQ(FormatLogTime({0, 30, 0}, us), "12:30:00 AM");
+  EXPECT_EQ(FormatLogTime({23, 59, 59}, us), "11:59:59 PM");
+  EXPECT_EQ(FormatLogTime({13, 1, 2}, korean), "\xBF\xC0\xC8\xC4 1:01:02");
+}
+
+TEST(FormatLogTimeTest, MidnightShowsNoTime) {
+  EXPECT_EQ(FormatLogTime({0, 0, 0}, TimeFormatSettings{}), "");
+  EXPECT_EQ(FormatLogTime({0, 0, 1}, TimeFormatSettings{}), "0:00:01");
+}
+
+TEST(BuildLogEntryTest, LaysOutTimestampMessageAndBreak) {
+  struct Case {
+    const char* time;
+    const char* message;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"9:15:00", "Missing file", "16.12.2026 9:15:00  Missing file\r\n"},
+      {"9:15:00", "ends with LF\n", "16.12.2026 9:15:00  ends with LF\n"},
+      {"9:15:00", "joined\r\nlines\r\n", "16.12.2026 9:15:00  joined\r\nlines\r\n"},
+      {"9:15:00", "lone CR\r", "16.12.2026 9:15:00  lone CR\r\r\n"},
+      {"9:15:00", "", "16.12.2026 9:15:00  \r\n"},
+      {"", "at midnight", "16.12.2026  at midnight\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BuildLogEntry("16.12.2026", c.time, c.message), c.entry) << c.message;
+  }
+}
+
+constexpr std::int32_t kLimit = 1048576;
+
+TEST(FindTrimOffsetTest, CutsBehindTheFirstLfThatLeavesLessThanTheLimit) {
+  std::string over = "head\n" + std::string(kLimit - 11, 'a') + "\nsecond";  // one byte over
+  ASSERT_EQ(over.size(), static_cast<std::size_t>(kLimit) + 1);
+  const auto cut = FindTrimOffset(over, kLimit);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(*cut, 5u);
+  EXPECT_EQ(over.size() - *cut, static_cast<std::size_t>(kLimit) - 4);
+}
+
+TEST(FindTrimOffsetTest, KeepsOnlyWhatFitsOfOneLongEntry) {
+  // One entry longer than the limit with no inner break: only its own LF qualifies.
+  const std::string single = std::string(kLimit + 10, 'e') + "\r\n";
+  EXPECT_EQ(FindTrimOffset(single, kLimit), single.size());
+
+  // With inner breaks, the tail of the entry that fits remains.
+  const std::string lines = std::string(kLimit, 'p') + "\nfits\r\n";
+  EXPECT_EQ(lines.substr(*FindTrimOffset(lines, kLimit)), "fits\r\n");
+}
+
+TEST(FindTrimOffsetTest, LeavesALogWithoutUsableLfAlone) {
+  EXPECT_FALSE(FindTrimOffset(std::string(kLimit + 1, 'n'), kLimit).has_value());
+  EXPECT_FALSE(FindTrimOffset("\n" + std::string(kLimit, 'n'), kLimit).has_value());
+}
+
+}  // namespace

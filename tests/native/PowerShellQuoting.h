@@ -1,0 +1,38 @@
+#pragma once
+// Reads a single-quoted string the way PowerShell's tokenizer does, so a test
+// can see where a built command line's string really ends.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PowerShellCommands.h"
+
+struct SingleQuotedString {
+  std::string value;   // the text the string stands for
+  std::size_t end = 0; // offset just behind its closing quote
+};
+
+// `text` starts right behind an opening quote.
+inline std::optional<SingleQuotedString> ReadSingleQuoted(std::string_view text, const AnsiDecoder& decode) {
+  SingleQuotedString result;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const AnsiChar ch = decode(text.substr(i));
+    if (!IsPowerShellSingleQuote(ch.code)) {
+      result.value += text.substr(i, ch.length);
+      i += ch.length;
+      continue;
+    }
+    // Two quote characters in a row stand for one quote in the text.
+    const std::size_t next = i + ch.length;
+    if (next < text.size() && IsPowerShellSingleQuote(decode(text.substr(next)).code)) {
+      result.value += text.substr(i, ch.length);
+      i = next + decode(text.substr(next)).length;
+      continue;
+    }
+    result.end = next;
+    return result;
+  }
+  return std::nullopt;
+}

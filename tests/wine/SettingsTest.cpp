@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "PathText.h"
+#include "RegistryX.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "win/Files.h"
+#include "win/WinError.h"
+
+namespace {
+
+constexpr const char* kKeyPath = "SOFTWARE\\Tolvenark\\Quorvane";
+
+// A stored value as a fixture writes it: a type and raw bytes.
+struct Stored {
+  DWORD type;
+  std::string bytes;
+};
+Stored Text(const std::string& s) { return {REG_SZ, s + '\0'}; }
+Stored Expand(const std::string& s) { return {REG_EXPAND_SZ, s + '\0'}; }
+Stored Dword(std::uint32_t v) {
+  std::string bytes(4, '\0');
+  std::memcpy(bytes.data(), &v, 4);
+  return {REG_DWORD, bytes};
+}
+
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
+    ::SetCurrentDirectoryA(scratch_.c_str());
+  }
+  void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
+
+  static void Store(const char* name, const Stored& value) {
+    UniqueKey key;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExA(key.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                               static_cast<DWORD>(value.bytes.size())),
+              ERROR_SUCCESS);
+  }
+
+  static std::optional<Stored> Read(const char* name) {
+    UniqueKey key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return std::nullopt;
+    Stored value{};
+    char data[512];
+    DWORD size = sizeof data;
+    if (::RegQueryValueExA(key.get(), name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    value.bytes.assign(data, size);
+    return value;
+  }
+
+  const std::string scratch_ = ScratchFolder("settings");
+  // The current directory with its trailing backslash, as the defaults take it.
+  const std::string here_ = IncludeTrailingBackslash(scratch_.substr(0, scratch_.size() - 1));
+};
+
+TEST_F(SettingsTest, NoKeyLeavesTheDefaults) {
+  TSettings settings;
+  settings.LoadSettings();
+  EXPECT_EQ(settings.AppPath, here_);
+  EXPECT_EQ(settings.FormLeft, -1);
+  EXPECT_EQ(settings.FormTop, -1);
+  EXPECT_FALSE(settings.RandomImage);
+  EXPECT_EQ(settings.ImageDir, "C:\\Windows\\Web\\Screen");
+}
+
+TEST_F(SettingsTest, ADriveRootNeedsNoFurtherBackslash) {
+  ::SetCurrentDirectoryA("C:\\");
+  TSettings settings;
+  EXPECT_EQ(settings.AppPath, "C:\\");
+}
+
+struct LoadCase {
+  const char* name;
+  const char* value;
+  Stored stored;
+  std::string appPath;  // "<here>" stands for the current directory
+  std::int32_t formLeft = -1;
+  bool random = false;
+};
+
+class LoadTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, TakesWhatTheKeyHoldsAsFarAsItHoldsIt) {
+  const auto& c = GetParam();
+  Store(c.value, c.stored);
+  TSettings settings;
+  settings.LoadSettings();
+  EXPECT_EQ(settings.AppPath, c.appPath == "<here>" ? here_ : c.appPath);
+  EXPECT_EQ(settings.FormLeft, c.formLeft);
+  EXPECT_EQ(settings.FormTop, -1);
+  EXPECT_EQ(settings.RandomImage, c.random);
+  // Once the key exists, a missing "ImageDir" is the empty text, not the default folder.
+  EXPECT_EQ(settings.ImageDir, std::strcmp(c.value, "ImageDir") == 0 ? "D:\\Pics" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LoadTest,
+    testing::Values(LoadCase{"PathWithoutBackslash", "Path", Text("D:\\Apps\\Lock"), "D:\\Apps\\Lock\\"},
+                    LoadCase{"PathWithBackslash", "Path", Text("D:\\Apps\\Lock\\"), "D:\\Apps\\Lock\\"},
+                    LoadCase{"EmptyPath", "Path", Text(""), "\\"},
+                    LoadCase{"PathWithBar", "Path", Text("D:\\Apps|x"), "<here>"},
+                    LoadCase{"PathWithWildcard", "Path", Text("D:\\Apps\\*"), "<here>"},
+                    LoadCase{"PathAsExpandString", "Path", Expand("%USERPROFILE%\\x"), "<here>"},
+                    LoadCase{"PathCutAtNul", "Path", {REG_SZ, std::string("D:\\A\0junk", 9)}, "D:\\A\\"},
+                    LoadCase{"PathOfSizeZero", "Path", {REG_SZ, ""}, "\\"},
+                    LoadCase{"PathAsDword", "Path", Dword(5), "<here>"},
+                    LoadCase{"LeftAsText", "FormLeft", Text("100"), "<here>", -1},
+                    LoadCase{"LeftAllOnes", "FormLeft", Dword(0xFFFFFFFF), "<here>", -1},
+                    LoadCase{"LeftNegative", "FormLeft", Dword(static_cast<std::uint32_t>(-250)), "<here>", -250},
+                    LoadCase{"Left100", "FormLeft", Dword(100), "<here>", 100},
+                    LoadCase{"LeftShortDword", "FormLeft", {REG_DWORD, "\x64"}, "<here>", -1},
+                    LoadCase{"RandomTwo", "Random", Dword(2), "<here>", -1, true},
+                    LoadCase{"RandomOne", "Random", Dword(1), "<here>", -1, true},
+                    LoadCase{"RandomZero", "Random", Dword(0), "<here>", -1, false},
+                    LoadCase{"RandomAsText", "Random", Text("1"), "<here>", -1, false},
+                    LoadCase{"ImageDirOnly", "ImageDir", Text("D:\\Pics"), "<here>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
+  TSettings saved;
+  saved.AppPath = "C:\\Program Files\\Quorvane\\";
+  saved.FormLeft = -1;
+  saved.FormTop = 240;
+  saved.RandomImage = true;
+  saved.ImageDir = "D:\\Pics";
+  saved.SaveSettings();
+
+  EXPECT_EQ(Read("Random")->bytes, Dword(1).bytes);
+  EXPECT_EQ(Read("Random")->type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(Read("FormLeft")->bytes, Dword(0xFFFFFFFF).bytes);
+  EXPECT_EQ(Read("Path")->type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(Read("Path")->bytes, Text("C:\\Program Files\\Quorvane\\").bytes);
+
+  TSettings loaded;
+  loaded.LoadSettings();
+  EXPECT_EQ(loaded.AppPath, saved.AppPath);
+  EXPECT_EQ(loaded.FormLeft, -1);
+  EXPECT_EQ(loaded.FormTop, 240);
+  EXPECT_TRUE(loaded.RandomImage);
+  EXPECT_EQ(loaded.ImageDir, "D:\\Pics");
+}
+
+TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
+  Store("Path", Text("C:\\"));
+  TRegistryX readOnly(HKEY_CURRENT_USER, KEY_READ);
+  ASSERT_TRUE(readOnly.OpenKey("\\SOFTWARE\\Tolvenark\\Quorvane", false));
+  try {
+    readOnly.WriteString("ImageDir", "D:\\Pics");
+    FAIL() << "no error raised";
+  } catch (const WinError& error) {
+    EXPECT_NE(std::string(error.what()).find("'ImageDir'"), std::string::npos) << error.what();
+    EXPECT_EQ(error.code(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_FALSE(Read("ImageDir").has_value());
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "LineList.h"
+#include "win/Files.h"
+#include "win/UniqueHandle.h"
+
+std::string TestProgramFolder() {
+  const std::string exe = ModuleFileName();
+  return exe.substr(0, exe.find_last_of('\\') + 1);
+}
+
+void DeleteTree(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  const UniqueFind search(::FindFirstFileA((path + "\\*").c_str(), &entry));
+  if (search) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTree(child);
+      } else {
+        ::DeleteFileA(child.c_str());
+      }
+    } while (::FindNextFileA(search.get(), &entry));
+  }
+  ::RemoveDirectoryA(path.c_str());
+}
+
+void MakeFolders(const std::string& path) {
+  for (std::size_t i = path.find('\\', 3); i != std::string::npos; i = path.find('\\', i + 1)) {
+    ::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+  ::CreateDirectoryA(path.c_str(), nullptr);
+}
+
+std::string ScratchFolder(const std::string& name) {
+  const std::string folder = TestProgramFolder() + "scratch\\" + name;
+  DeleteTree(folder);
+  MakeFolders(folder);
+  return folder + "\\";
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD attributes) {
+  MakeFolders(path.substr(0, path.find_last_of('\\')));
+  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+  ASSERT_TRUE(file) << path;
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  const UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::GetFileSizeEx(file.get(), &size)) return {};
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  return bytes;
+}
+
+bool PathExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void SetEnv(const char* name, const std::string& value) { ::SetEnvironmentVariableA(name, value.c_str()); }
+void ClearEnv(const char* name) { ::SetEnvironmentVariableA(name, nullptr); }
+
+std::vector<std::string> LogMessages(const std::string& logFile) {
+  std::vector<std::string> messages;
+  for (const auto& line : SplitLines(ReadFileBytes(logFile))) {
+    const auto blanks = line.find("  ");
+    messages.push_back(blanks == std::string::npos ? "<untimed> " + line : line.substr(blanks + 2));
+  }
+  return messages;
+}
+
+std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile) {
+  const LineList lines = SplitLines(ReadFileBytes(recordFile));
+  std::vector<FakeRun> runs;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) runs.push_back({lines[i], lines[i + 1]});
+  return runs;
+}
+
+void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch) {
+  ResetFake();
+  if (!behaviour.recordFile.empty()) SetEnv("QV_FAKE_RECORD", behaviour.recordFile);
+  if (!behaviour.output.empty()) {
+    WriteFileBytes(scratch + "fake-output.bin", behaviour.output);
+    SetEnv("QV_FAKE_OUTPUT", scratch + "fake-output.bin");
+  }
+  if (!behaviour.errorOutput.empty()) {
+    WriteFileBytes(scratch + "fake-error.bin", behaviour.errorOutput);
+    SetEnv("QV_FAKE_ERROR", scratch + "fake-error.bin");
+  }
+  SetEnv("QV_FAKE_EXIT", std::to_string(behaviour.exitCode));
+  if (behaviour.sleepMs > 0) SetEnv("QV_FAKE_SLEEP_MS", std::to_string(behaviour.sleepMs));
+}
+
+void ResetFake() {
+  for (const char* name : {"QV_FAKE_RECORD", "QV_FAKE_OUTPUT", "QV_FAKE_ERROR", "QV_FAKE_EXIT", "QV_FAKE_SLEEP_MS"}) {
+    ClearEnv(name);
+  }
+}
+
+DWORD Child::Wait(DWORD milliseconds) const { return ::WaitForSingleObject(process.get(), milliseconds); }
+
+void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  std::string line = commandLine;
+  ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created))
+      << commandLine;
+  const UniqueKernelHandle thread(created.hThread);
+  child.process.reset(created.hProcess);
+}
+
+int RunProgram(const std::string& commandLine, const std::string& workingFolder) {
+  Child child;
+  StartProgram(commandLine, workingFolder, child);
+  if (!child.process || child.Wait() != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  return ::GetExitCodeProcess(child.process.get(), &code) ? static_cast<int>(code) : -1;
+}
+
+std::string QuorshiftExe() {
+  const char* unixPath = std::getenv("QUORVANE_QUORSHIFT");
+  if (!unixPath || !*unixPath) return {};
+  // Wine maps the Unix root to drive Z:.
+  std::string path = std::string("Z:") + unixPath;
+  for (auto& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}

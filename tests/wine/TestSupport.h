@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for tests that run under Wine: scratch folders below the build tree,
+// whole-file reads and writes, the PowerShell double's records, child programs.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "win/UniqueHandle.h"
+
+// Folder of the running test program, ending with a backslash.
+std::string TestProgramFolder();
+// A fresh, empty folder below the test programs' folder, ending with a backslash.
+std::string ScratchFolder(const std::string& name);
+void DeleteTree(const std::string& path);
+void MakeFolders(const std::string& path);
+
+void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+std::string ReadFileBytes(const std::string& path);
+bool PathExists(const std::string& path);
+
+void SetEnv(const char* name, const std::string& value);
+void ClearEnv(const char* name);
+
+// The messages of a log file, each without its timestamp and blanks.
+std::vector<std::string> LogMessages(const std::string& logFile);
+
+// One start of the PowerShell double.
+struct FakeRun {
+  std::string commandLine;
+  std::string workingFolder;
+};
+std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile);
+// What the double writes, does and answers: set before a run, cleared after.
+struct FakeBehaviour {
+  std::string recordFile;
+  std::string output;
+  std::string errorOutput;
+  int exitCode = 0;
+  int sleepMs = 0;
+};
+void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch);
+void ResetFake();
+
+// Starts a program and, unless told not to, waits for it; the exit code, or -1.
+struct Child {
+  UniqueKernelHandle process;
+  DWORD Wait(DWORD milliseconds = INFINITE) const;
+};
+void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child);
+int RunProgram(const std::string& commandLine, const std::string& workingFolder = {});
+
+// The 64-bit quorshift.exe of this build, as a Windows path.
+std::string QuorshiftExe();
