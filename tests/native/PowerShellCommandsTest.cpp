@@ -22,7 +22,7 @@ TEST(PowerShellCommandsTest, SetCommandLineIsMadeOfItsPieces) {
   EXPECT_EQ(line.substr(0, head.size()), head);
   const std::string tail = "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"";
   EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
-  EXPECT_EQ(line.size(), std::string("powershell.exe Add-Type -Path '").size() + 13 + 13 + 2 + 10 + 13 + 2 + 694 + 1);
+  EXPECT_EQ(line.size(), std::string("powershell.exe Add-Type -Path '").size() + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1);
 }
 
 struct HostileName {

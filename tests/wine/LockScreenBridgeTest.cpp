@@ -48,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, QueryTest,
     testing::Values(
         QueryCase{"OneLine", 0, "C:\\Windows\\Web\\Screen\\img100.jpg\r\n", "C:\\Windows\\Web\\Screen\\img100.jpg", {}},
-        QueryCase{"TwoLines", 0, "first\r\nsecond\r\n", "", {"Powershell error: first", "second"}},
+        QueryCase{"TwoLines", 0, "first\r\nsecond\r\n", "", {"Powershell error: first", "<untimed> second"}},
         QueryCase{"Silent", 0, "", "", {}},
         QueryCase{"FailedWithLine", 1, "C:\\x.jpg\r\n", "", {"Powershell error: C:\\x.jpg"}},
-        QueryCase{"FailedWithLines", 1, "bad\nworse\n", "", {"Powershell error: bad", "worse"}},
+        QueryCase{"FailedWithLines", 1, "bad\nworse\n", "", {"Powershell error: bad", "<untimed> worse"}},
         QueryCase{"FailedSilently", 1, "", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SetCase{"Success", 0, "", {}},
                     SetCase{"SuccessWithChatter", 0, "WARNING: slow\r\n", {}},
                     SetCase{"FailedWithLines", 1, "Add-Type : no\r\nat line 1\r\n",
-                            {"Powershell error: Add-Type : no", "at line 1"}},
+                            {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
                     SetCase{"FailedSilently", 5, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -18,6 +18,7 @@ class QuorshiftTest : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(QuorshiftExe().empty()) << "QUORVANE_QUORSHIFT names no program";
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
+    MakeFolders(app_);
     ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
     ASSERT_TRUE(::CopyFileA((TestProgramFolder() + "powershell.exe").c_str(), (app_ + "powershell.exe").c_str(), FALSE));
     WriteFileBytes(app_ + "PoshWinRT.dll", "");
