@@ -14,12 +14,16 @@ WINESERVER=/usr/lib/wine/wineserver64
 # Creates the prefix once and starts a persistent server for it: each program
 # then starts in about 0.1 s instead of a second or more.
 wine_start() {
+  mkdir -p "$WINEPREFIX"
+  # A server that some earlier program started would refuse a persistent one.
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    "$WINE64" wineboot -i >/dev/null 2>&1
+    "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
   fi
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
-  disown || true
+  # The first program also starts Wine's background services, which live as
+  # long as the server: they must not inherit a caller's output pipes, or a
+  # reader of those pipes (ctest) would wait for them for ever.
   "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
