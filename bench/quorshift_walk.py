@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Times quorshift's search of a 100,000-file tree under Wine against the floor
+(a bare FindFirstFileExA/FindNextFileA walk of the same tree) and against
+`cmd /c dir /s /b`, all in one run with one persistent wineserver, and prints
+the ratios and quorshift's peak memory.
+
+Run after scripts/build.sh, with the Wine harness started:
+    source scripts/wine-env.sh && wine_start && bench/quorshift_walk.py
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+WORK = ROOT / "build" / "win64" / "bench"
+TREE = WORK / "tree"
+WINE = "/usr/lib/wine/wine64"
+FILES = 100_000
+ROUNDS = 5
+
+
+def winpath(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def make_tree():
+    """Depth 4: 10 x 10 x 10 folders with 100 files in each leaf; a third images, mixed case."""
+    marker = WORK / f"tree-{FILES}.complete"
+    if marker.exists():
+        return
+    shutil.rmtree(TREE, ignore_errors=True)
+    kinds = [".jpg", ".JPG", ".Png", ".txt", ".doc", ".jpeg", ".GIF", ".xml", ".dat"]
+    n = 0
+    for a in range(10):
+        for b in range(10):
+            for c in range(10):
+                leaf = TREE / f"d{a}" / f"e{b}" / f"f{c}"
+                leaf.mkdir(parents=True)
+                for _ in range(FILES // 1000):
+                    (leaf / f"file{n:06d}{kinds[n % len(kinds)]}").touch()
+                    n += 1
+    marker.touch()
+
+
+def timed(args):
+    """Runs one program; its wall time and the peak resident size (KiB) of its own process."""
+    start = time.perf_counter()
+    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit(f"{args} exited with {child.returncode}")
+    return elapsed, usage.ru_maxrss
+
+
+def store_settings(image_dir):
+    for name in ("Random", "ImageDir"):
+        value = ["/t", "REG_DWORD", "/d", "1"] if name == "Random" else ["/d", winpath(image_dir)]
+        subprocess.run([WINE, "reg", "add", r"HKCU\SOFTWARE\Tolvenark\Quorvane", "/v", name, *value, "/f"],
+                       check=True, stdout=subprocess.DEVNULL)
+
+
+def fixed_costs(quorshift, barewalk, folder):
+    """Start-up and hand-over without the big tree: both programs on a one-file folder."""
+    store_settings(folder)
+    q = statistics.median(timed([WINE, quorshift])[0] for _ in range(ROUNDS))
+    w = statistics.median(timed([WINE, barewalk, winpath(folder)])[0] for _ in range(ROUNDS))
+    store_settings(TREE)
+    return q, w
+
+
+def main():
+    make_tree()
+    app = WORK / "app"
+    app.mkdir(parents=True, exist_ok=True)
+    shutil.copy(ROOT / "dist" / "win64" / "quorshift.exe", app)
+    shutil.copy(ROOT / "build" / "win64" / "tests" / "bin" / "powershell.exe", app)
+    (app / "PoshWinRT.dll").touch()
+    single = WORK / "single"
+    single.mkdir(exist_ok=True)
+    (single / "only.jpg").touch()
+    store_settings(TREE)
+    for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
+        del os.environ[var]
+
+    barewalk = ROOT / "build" / "win64" / "bench" / "barewalk.exe"
+    counted = subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, capture_output=True).stdout
+    print(f"tree: {int(counted)} files below {TREE}")
+
+    # Warm the file cache and Wine's own start-up once before measuring.
+    subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, stdout=subprocess.DEVNULL)
+    # Rounds interleave the three so that drift of the machine touches each alike.
+    programs = {
+        "walk": [WINE, str(barewalk), winpath(TREE)],
+        "quorshift": [WINE, str(app / "quorshift.exe")],
+        "dir": [WINE, "cmd", "/c", "dir", "/s", "/b", winpath(TREE)],
+    }
+    runs = {name: [] for name in programs}
+    for _ in range(ROUNDS):
+        for name, args in programs.items():
+            runs[name].append(timed(args))
+    walk_s, quorshift_s, dir_s = (statistics.median(t for t, _ in runs[n]) for n in ("walk", "quorshift", "dir"))
+    walk_peak, quorshift_peak = (max(m for _, m in runs[n]) for n in ("walk", "quorshift"))
+
+    print(f"median of {ROUNDS} runs: quorshift {quorshift_s:.2f} s, bare walk {walk_s:.2f} s, dir /s /b {dir_s:.2f} s")
+    print(f"quorshift / bare walk: {quorshift_s / walk_s:.2f}")
+    print(f"quorshift / dir /s /b: {quorshift_s / dir_s:.2f}")
+    q_fixed, w_fixed = fixed_costs(str(app / "quorshift.exe"), str(barewalk), single)
+    print(f"one-file folder: quorshift {q_fixed:.2f} s (starting PowerShell included), bare walk {w_fixed:.2f} s")
+    print(f"search alone, quorshift / bare walk: {(quorshift_s - q_fixed) / (walk_s - w_fixed):.2f}")
+    print(f"peak resident size of the Wine process: quorshift {quorshift_peak / 1024:.1f} MiB, "
+          f"bare walk {walk_peak / 1024:.1f} MiB")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
