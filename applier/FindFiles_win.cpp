@@ -8,9 +8,7 @@
 
 namespace {
 
-bool IsDotEntry(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
 }  // namespace
 
@@ -22,8 +20,8 @@ void FindFiles(const std::string& dir, std::string_view masks, LineList& list) {
   if (pattern.size() >= MAX_PATH) return;
 
   WIN32_FIND_DATAA entry;
-  const UniqueFind search(::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  const UniqueFind search(::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH));
   if (!search) return;
   do {
     if (IsDotEntry(entry.cFileName)) continue;

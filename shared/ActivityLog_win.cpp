@@ -24,9 +24,8 @@ TimeFormatSettings UserTimeFormat() {
 
 std::string ShortDate(const SYSTEMTIME& now) {
   char text[80] = {};
-  return ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, text, sizeof text) > 0
-             ? std::string(text)
-             : std::string();
+  return ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, text, sizeof text) > 0 ? std::string(text)
+                                                                                                     : std::string();
 }
 
 std::string Timestamped(const std::string& message) {
@@ -49,8 +48,8 @@ void WriteToLog(const std::string& logFile, const std::string& message, std::int
 
 std::int64_t AppendToFile(const std::string& path, const std::string& text) {
   // No sharing: a second writer loses its entry rather than interleaving with ours.
-  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
+  const UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!file || !::SetFilePointerEx(file.get(), {}, nullptr, FILE_END) ||
       !WriteAll(file.get(), text.data(), text.size()) || !::GetFileSizeEx(file.get(), &size)) {

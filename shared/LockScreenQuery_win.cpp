@@ -3,8 +3,7 @@
 #include "PowerShellCommands.h"
 #include "PowerShellRun.h"
 
-std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder,
-                               const MessagePump& pump) {
+std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder, const MessagePump& pump) {
   LineList lines;
   const auto exitCode = RunPowerShell(std::string(kQueryCommandLine), workingFolder, pump, lines);
   if (exitCode == 0 && lines.size() == 1) return lines.front();

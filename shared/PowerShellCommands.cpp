@@ -9,13 +9,20 @@ namespace {
 // Waits (at most two seconds) until the new image has taken, so that
 // PowerShell does not end before the asynchronous call is done.
 constexpr std::string_view kSetImageScript =
-    "[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;$asyncOp = [Windows.Storage.StorageFile]::GetFileFromPathAsync($image);$typeName = 'PoshWinRT.AsyncOperationWrapper[Windows.Storage.StorageFile]';$wrapper = new-object $typeName -Arg $asyncOp;$file = $wrapper.AwaitResult();$wrapper.Dispose();[Windows.System.UserProfile.LockScreen,Windows.System.UserProfile,ContentType=WindowsRuntime] > $null;$task = [Windows.System.UserProfile.LockScreen]::SetImageFileAsync($file);$timeout = (Get-Date).AddMilliseconds(2000);while (-not $image.equals([Windows.System.UserProfile.LockScreen]::OriginalImageFile.LocalPath) -and (Get-Date) -lt $timeout) {Sleep -Milliseconds 100}";
+    "[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;$asyncOp = "
+    "[Windows.Storage.StorageFile]::GetFileFromPathAsync($image);$typeName = "
+    "'PoshWinRT.AsyncOperationWrapper[Windows.Storage.StorageFile]';$wrapper = new-object $typeName -Arg "
+    "$asyncOp;$file = "
+    "$wrapper.AwaitResult();$wrapper.Dispose();[Windows.System.UserProfile.LockScreen,Windows.System.UserProfile,"
+    "ContentType=WindowsRuntime] > $null;$task = "
+    "[Windows.System.UserProfile.LockScreen]::SetImageFileAsync($file);$timeout = "
+    "(Get-Date).AddMilliseconds(2000);while (-not "
+    "$image.equals([Windows.System.UserProfile.LockScreen]::OriginalImageFile.LocalPath) -and (Get-Date) -lt $timeout) "
+    "{Sleep -Milliseconds 100}";
 
 }  // namespace
 
-bool IsPowerShellSingleQuote(char32_t code) {
-  return code == U'\'' || (code >= 0x2018 && code <= 0x201B);
-}
+bool IsPowerShellSingleQuote(char32_t code) { return code == U'\'' || (code >= 0x2018 && code <= 0x201B); }
 
 std::string QuoteForPowerShell(std::string_view text, const AnsiDecoder& decode) {
   std::string quoted;
@@ -31,8 +38,7 @@ std::string QuoteForPowerShell(std::string_view text, const AnsiDecoder& decode)
   return quoted;
 }
 
-std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath,
-                                const AnsiDecoder& decode) {
+std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath, const AnsiDecoder& decode) {
   std::string line = "powershell.exe Add-Type -Path '";
   line += QuoteForPowerShell(installFolder, decode);
   line += "PoshWinRT.dll';\"$image = '";

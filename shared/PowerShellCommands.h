@@ -26,5 +26,4 @@ bool IsPowerShellSingleQuote(char32_t code);
 std::string QuoteForPowerShell(std::string_view text, const AnsiDecoder& decode);
 
 // Loads PoshWinRT.dll from the install folder and sets the image.
-std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath,
-                                const AnsiDecoder& decode);
+std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath, const AnsiDecoder& decode);

@@ -8,7 +8,7 @@
 
 // Runs the command with file-system redirection off, so that a 32-bit program
 // on 64-bit Windows starts the system's native PowerShell.
-std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
-                            const MessagePump& pump, LineList& lines);
+std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
+                            LineList& lines);
 
 inline constexpr const char* kPowerShellErrorPrefix = "Powershell error: ";

@@ -18,8 +18,8 @@ class Wow64RedirectionOff {
 
 }  // namespace
 
-std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
-                            const MessagePump& pump, LineList& lines) {
+std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
+                            LineList& lines) {
   const Wow64RedirectionOff redirectionOff;
   return RunAndCapture(commandLine, workingFolder, pump, &lines);
 }

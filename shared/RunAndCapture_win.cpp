@@ -14,14 +14,12 @@ constexpr DWORD kPollMilliseconds = 100;
 
 // Reads what waits in the pipe, and never more: the parent still holds the
 // write end, so a read on an empty pipe would not return.
-void DrainPipe(HANDLE readEnd, std::string& output) {
-  std::vector<char> buffer(kReadChunk);
+void DrainPipe(HANDLE readEnd, std::vector<char>& buffer, std::string& output) {
   for (;;) {
     DWORD waiting = 0;
     if (!::PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) return;
     DWORD read = 0;
-    if (!::ReadFile(readEnd, buffer.data(), waiting < kReadChunk ? waiting : kReadChunk, &read, nullptr) ||
-        read == 0) {
+    if (!::ReadFile(readEnd, buffer.data(), waiting < kReadChunk ? waiting : kReadChunk, &read, nullptr) || read == 0) {
       return;
     }
     output.append(buffer.data(), read);
@@ -36,8 +34,8 @@ LineList OutputLines(std::string output) {
 
 }  // namespace
 
-std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder,
-                            const MessagePump& pump, LineList* lines) {
+std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
+                            LineList* lines) {
   if (lines) lines->clear();
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -56,24 +54,25 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
 
   std::string mutableCommandLine = commandLine;  // CreateProcessA may write into it
   PROCESS_INFORMATION created{};
-  if (!::CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
+  if (!::CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
     return 1;
   }
   const UniqueKernelHandle process(created.hProcess);
   const UniqueKernelHandle thread(created.hThread);
 
+  std::vector<char> buffer(kReadChunk);
   std::string output;
   DWORD wait;
   do {
     wait = ::WaitForSingleObject(process.get(), kPollMilliseconds);
-    DrainPipe(readEnd.get(), output);
+    DrainPipe(readEnd.get(), buffer, output);
     if (pump) pump();
   } while (wait == WAIT_TIMEOUT);
 
   DWORD exitCode = 1;
   if (!::GetExitCodeProcess(process.get(), &exitCode)) exitCode = 1;
-  DrainPipe(readEnd.get(), output);
+  DrainPipe(readEnd.get(), buffer, output);
 
   if (lines) *lines = OutputLines(std::move(output));
   return exitCode;

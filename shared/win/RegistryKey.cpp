@@ -32,8 +32,8 @@ std::optional<std::string> RegistryKey::ReadData(const std::string& name, DWORD 
   if (!key_) return std::nullopt;
   std::string data(size, '\0');
   DWORD read = size;
-  if (::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
-                         &read) != ERROR_SUCCESS ||
+  if (::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &read) !=
+          ERROR_SUCCESS ||
       read > size) {
     return std::nullopt;
   }
@@ -50,8 +50,7 @@ void RegistryKey::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 void RegistryKey::WriteData(const std::string& name, DWORD type, const void* data, DWORD size) {
-  const LONG status = key_ ? ::RegSetValueExA(key_.get(), name.c_str(), 0, type,
-                                               static_cast<const BYTE*>(data), size)
+  const LONG status = key_ ? ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size)
                            : ERROR_INVALID_HANDLE;
   if (status != ERROR_SUCCESS) {
     throw WinError("Failed to set data for '" + name + "'", static_cast<DWORD>(status));

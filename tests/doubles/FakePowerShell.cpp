@@ -25,8 +25,7 @@ void WriteAll(HANDLE target, const std::string& bytes) {
 }
 
 std::string ReadAll(const std::string& path) {
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   LARGE_INTEGER size{};
   if (!file || !::GetFileSizeEx(file.get(), &size)) return {};
   std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');

@@ -5,12 +5,12 @@
 namespace {
 
 TEST(IsCandidateImageNameTest, MatchesWholeExtensionsIgnoringCase) {
-  for (const char* name : {"a.jpg", "IMG_0001.JPG", "b.Png", "c.jpeg", "d.GIF", "e.bmp", "archive.tar.jpg",
-                           ".jpg", "x y.JpEg"}) {
+  for (const char* name :
+       {"a.jpg", "IMG_0001.JPG", "b.Png", "c.jpeg", "d.GIF", "e.bmp", "archive.tar.jpg", ".jpg", "x y.JpEg"}) {
     EXPECT_TRUE(IsCandidateImageName(name, kImageMasks)) << name;
   }
-  for (const char* name : {"readme", "notes.jp", "a.j", "a.b", "a.gi", "name.", "photo.tif", "photo.jpgx",
-                           "jpg", "a.jpg.txt", "a.pngg", "a.*", "a. jpg"}) {
+  for (const char* name : {"readme", "notes.jp", "a.j", "a.b", "a.gi", "name.", "photo.tif", "photo.jpgx", "jpg",
+                           "a.jpg.txt", "a.pngg", "a.*", "a. jpg"}) {
     EXPECT_FALSE(IsCandidateImageName(name, kImageMasks)) << name;
   }
 }

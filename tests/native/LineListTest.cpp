@@ -12,22 +12,16 @@ struct SplitCase {
 
 class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, EndsLinesAtEveryKindOfBreak) {
-  EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
-}
+TEST_P(SplitLinesTest, EndsLinesAtEveryKindOfBreak) { EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines); }
 
 INSTANTIATE_TEST_SUITE_P(
     Breaks, SplitLinesTest,
-    testing::Values(SplitCase{"Empty", "", {}},
-                    SplitCase{"NoBreak", "abc", {"abc"}},
-                    SplitCase{"CrLf", "a\r\nb", {"a", "b"}},
-                    SplitCase{"LoneCr", "a\rb", {"a", "b"}},
-                    SplitCase{"LoneLf", "a\nb", {"a", "b"}},
-                    SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+    testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoBreak", "abc", {"abc"}},
+                    SplitCase{"CrLf", "a\r\nb", {"a", "b"}}, SplitCase{"LoneCr", "a\rb", {"a", "b"}},
+                    SplitCase{"LoneLf", "a\nb", {"a", "b"}}, SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
                     SplitCase{"EmptyLineInside", "a\r\n\r\nb", {"a", "", "b"}},
                     SplitCase{"TrailingCrLfStartsNoLine", "a\r\nb\r\n", {"a", "b"}},
-                    SplitCase{"TrailingLoneCr", "a\r", {"a"}},
-                    SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
+                    SplitCase{"TrailingLoneCr", "a\r", {"a"}}, SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
                     SplitCase{"MixedBreaks", "x\ry\nz\r\n", {"x", "y", "z"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

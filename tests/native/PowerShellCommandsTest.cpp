@@ -54,20 +54,19 @@ TEST_P(HostileNameTest, NamesCannotLeaveTheirQuotedStrings) {
   EXPECT_EQ(rest.substr(imageHead.size() + image->end, 40), ";[Windows.Storage.StorageFile,Windows.St");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, HostileNameTest,
-    testing::Values(
-        HostileName{"Plain", "C:\\Apps\\", "D:\\Pics\\a.jpg"},
-        HostileName{"Apostrophe", "C:\\Apps\\", "D:\\Pics\\Rock'n'Roll.jpg"},
-        HostileName{"ApostropheInFolder", "C:\\Bob's Apps\\", "D:\\a.jpg"},
-        HostileName{"LeftQuote", "C:\\Apps\\", "D:\\\x91';calc;'.jpg"},
-        HostileName{"RightQuote", "C:\\Apps\\", "D:\\x\x92;Start-Process calc;\x92.jpg"},
-        HostileName{"LowQuote", "C:\\Apps\\", "D:\\x\x82;calc;\x82.jpg"},
-        HostileName{"QuoteInFolder", "C:\\x\x92;calc;\x92\\", "D:\\a.jpg"},
-        HostileName{"MixedQuoteRuns", "C:\\Apps\\", "D:\\'\x91\x92\x82''.jpg"},
-        HostileName{"TrailingQuote", "C:\\Apps\\", "D:\\a.jpg'"},
-        HostileName{"DoubleQuotesLookalike", "C:\\Apps\\", "D:\\\x93x\x94.jpg"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
+                         testing::Values(HostileName{"Plain", "C:\\Apps\\", "D:\\Pics\\a.jpg"},
+                                         HostileName{"Apostrophe", "C:\\Apps\\", "D:\\Pics\\Rock'n'Roll.jpg"},
+                                         HostileName{"ApostropheInFolder", "C:\\Bob's Apps\\", "D:\\a.jpg"},
+                                         HostileName{"LeftQuote", "C:\\Apps\\", "D:\\\x91';calc;'.jpg"},
+                                         HostileName{"RightQuote", "C:\\Apps\\",
+                                                     "D:\\x\x92;Start-Process calc;\x92.jpg"},
+                                         HostileName{"LowQuote", "C:\\Apps\\", "D:\\x\x82;calc;\x82.jpg"},
+                                         HostileName{"QuoteInFolder", "C:\\x\x92;calc;\x92\\", "D:\\a.jpg"},
+                                         HostileName{"MixedQuoteRuns", "C:\\Apps\\", "D:\\'\x91\x92\x82''.jpg"},
+                                         HostileName{"TrailingQuote", "C:\\Apps\\", "D:\\a.jpg'"},
+                                         HostileName{"DoubleQuotesLookalike", "C:\\Apps\\", "D:\\\x93x\x94.jpg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {
   EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", DecodeCp1252), "a''b\x91\x91\x92\x92\x82\x82\x93z");

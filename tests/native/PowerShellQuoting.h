@@ -9,8 +9,8 @@
 #include "PowerShellCommands.h"
 
 struct SingleQuotedString {
-  std::string value;   // the text the string stands for
-  std::size_t end = 0; // offset just behind its closing quote
+  std::string value;    // the text the string stands for
+  std::size_t end = 0;  // offset just behind its closing quote
 };
 
 // `text` starts right behind an opening quote.

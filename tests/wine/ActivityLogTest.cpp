@@ -77,8 +77,8 @@ TEST_F(ActivityLogTest, ALogWithoutLfOverTheLimitStays) {
 TEST_F(ActivityLogTest, AFileHeldOpenElsewhereLosesTheEntry) {
   WriteFileBytes(log_, "before\r\n");
   {
-    const UniqueFile holder(::CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                          nullptr));
+    const UniqueFile holder(
+        ::CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
     EXPECT_EQ(AppendToFile(log_, "lost\r\n"), 0);
     WriteToLog(log_, "lost");

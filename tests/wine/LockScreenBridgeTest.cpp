@@ -87,14 +87,15 @@ TEST_P(SetTest, LogsOnlyAFailureThatSaysSomething) {
   EXPECT_EQ(IncludeTrailingBackslash(runs[0].workingFolder), scratch_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SetTest,
-    testing::Values(SetCase{"Success", 0, "", {}},
-                    SetCase{"SuccessWithChatter", 0, "WARNING: slow\r\n", {}},
-                    SetCase{"FailedWithLines", 1, "Add-Type : no\r\nat line 1\r\n",
-                            {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
-                    SetCase{"FailedSilently", 5, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, SetTest,
+                         testing::Values(SetCase{"Success", 0, "", {}},
+                                         SetCase{"SuccessWithChatter", 0, "WARNING: slow\r\n", {}},
+                                         SetCase{"FailedWithLines",
+                                                 1,
+                                                 "Add-Type : no\r\nat line 1\r\n",
+                                                 {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
+                                         SetCase{"FailedSilently", 5, "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreenBridgeTest, MissingAssemblyIsLoggedOnceAndRunsNothing) {
   ConfigureFake({.recordFile = record_}, scratch_);

@@ -20,7 +20,8 @@ class QuorshiftTest : public testing::Test {
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
     MakeFolders(app_);
     ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
-    ASSERT_TRUE(::CopyFileA((TestProgramFolder() + "powershell.exe").c_str(), (app_ + "powershell.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        ::CopyFileA((TestProgramFolder() + "powershell.exe").c_str(), (app_ + "powershell.exe").c_str(), FALSE));
     WriteFileBytes(app_ + "PoshWinRT.dll", "");
     ConfigureFake({.recordFile = record_}, scratch_);
   }
@@ -31,8 +32,9 @@ class QuorshiftTest : public testing::Test {
 
   static void StoreSettings(bool random, const std::string& imageDir, const std::string& path = {}) {
     UniqueKey key;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
+        ERROR_SUCCESS);
     const DWORD flag = random ? 1 : 0;
     ::RegSetValueExA(key.get(), "Random", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&flag), sizeof flag);
     ::RegSetValueExA(key.get(), "ImageDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(imageDir.c_str()),
@@ -116,23 +118,23 @@ TEST_P(CandidateTest, FindsExactlyTheOneCandidate) {
   EXPECT_FALSE(PathExists(log_));
 }
 
-const std::vector<std::string> kDecoys = {"readme", "notes.jp", "a.j", "a.gi", "a.b", "dot.", "photo.tif",
-                                          "photo.jpgx", "sub\\deeper\\x.jpg.txt"};
+const std::vector<std::string> kDecoys = {
+    "readme", "notes.jp", "a.j", "a.gi", "a.b", "dot.", "photo.tif", "photo.jpgx", "sub\\deeper\\x.jpg.txt"};
 
 std::vector<std::string> WithDecoys(std::vector<std::string> files) {
   files.insert(files.end(), kDecoys.begin(), kDecoys.end());
   return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, CandidateTest,
-    testing::Values(TreeCase{"UpperCaseExtension", WithDecoys({"IMG_0001.JPG"}), "IMG_0001.JPG"},
-                    TreeCase{"FolderNamedLikeAnImage", WithDecoys({"holiday.jpg\\c.GiF"}), "holiday.jpg\\c.GiF"},
-                    TreeCase{"HiddenSystemFile", WithDecoys({"!h.bmp"}), "h.bmp"},
-                    TreeCase{"DeepInAHiddenFolder", WithDecoys({"hidden\\1\\2\\3\\deep.jpeg"}),
-                             "hidden\\1\\2\\3\\deep.jpeg"},
-                    TreeCase{"OnlyDecoys", kDecoys, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Trees, CandidateTest,
+                         testing::Values(TreeCase{"UpperCaseExtension", WithDecoys({"IMG_0001.JPG"}), "IMG_0001.JPG"},
+                                         TreeCase{"FolderNamedLikeAnImage", WithDecoys({"holiday.jpg\\c.GiF"}),
+                                                  "holiday.jpg\\c.GiF"},
+                                         TreeCase{"HiddenSystemFile", WithDecoys({"!h.bmp"}), "h.bmp"},
+                                         TreeCase{"DeepInAHiddenFolder", WithDecoys({"hidden\\1\\2\\3\\deep.jpeg"}),
+                                                  "hidden\\1\\2\\3\\deep.jpeg"},
+                                         TreeCase{"OnlyDecoys", kDecoys, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With no usable folder the Windows default folder is searched.
 TEST_F(QuorshiftTest, FallsBackToTheWindowsFolder) {

@@ -27,7 +27,9 @@ TEST_F(RunAndCaptureTest, CollectsFarMoreThanThePipeHoldsAndTheExitCode) {
 
   LineList lines{"stale"};
   int pumped = 0;
-  EXPECT_EQ(RunAndCapture(fake_, scratch_, [&] { ++pumped; }, &lines), 7u);
+  EXPECT_EQ(RunAndCapture(
+                fake_, scratch_, [&] { ++pumped; }, &lines),
+            7u);
 
   ASSERT_EQ(lines.size(), 20000u);
   EXPECT_EQ(lines.front(), "line 00000");
@@ -57,7 +59,9 @@ TEST_F(RunAndCaptureTest, OutputStopsAtTheFirstNulByte) {
 TEST_F(RunAndCaptureTest, AProgramThatCannotStartGivesOneAndNoLines) {
   LineList lines{"stale"};
   int pumped = 0;
-  EXPECT_EQ(RunAndCapture("no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, &lines), 1u);
+  EXPECT_EQ(RunAndCapture(
+                "no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, &lines),
+            1u);
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(pumped, 0);
 }

@@ -55,8 +55,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD att
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
   LARGE_INTEGER size{};
   if (!file || !::GetFileSizeEx(file.get(), &size)) return {};
   std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
