@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/deps.sh
+
 for preset in win32 win64 native; do
   [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -- -k 0 | grep -v '^\[' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "build: $preset failed" >&2; exit 1; }
+  log="build/$preset/build.log"
+  if ! cmake --build --preset "$preset" -- -k 0 >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build: $preset failed" >&2
+    exit 1
+  fi
+  grep -E -A3 'warning|error' "$log" || true
 done

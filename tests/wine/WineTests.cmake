@@ -40,3 +40,6 @@ quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp)
 quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp)
 quorvane_wine_test(settings_tests wine/SettingsTest.cpp)
 quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
+
+quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
+target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
