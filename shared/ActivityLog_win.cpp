@@ -2,6 +2,7 @@
 
 #include "LogText.h"
 #include "MyTypes.h"
+#include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
@@ -59,22 +60,12 @@ std::int64_t AppendToFile(const std::string& path, const std::string& text) {
 }
 
 void TrimFileHead(const std::string& path, std::int32_t limit) {
-  std::string content;
-  {
-    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return;
-    content.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!::ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr) ||
-        read != content.size()) {
-      return;
-    }
-  }
-  const auto offset = FindTrimOffset(content, limit);
+  // Others may read the log meanwhile, but not write it.
+  const auto content = ReadWholeFile(path, FILE_SHARE_READ);
+  if (!content) return;
+  const auto offset = FindTrimOffset(*content, limit);
   if (!offset) return;
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file) WriteAll(file.get(), content.data() + *offset, content.size() - *offset);
+  if (file) WriteAll(file.get(), content->data() + *offset, content->size() - *offset);
 }

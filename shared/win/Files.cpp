@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win/UniqueHandle.h"
+
 namespace {
 
 DWORD AttributesOf(const std::string& path) {
@@ -44,4 +46,17 @@ std::string ModuleFileName() {
     }
     path.resize(path.size() * 2);  // truncated
   }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode) {
+  const UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+    return std::nullopt;
+  }
+  return bytes;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // File-system queries the services need.
 
+#include <windows.h>
+
+#include <optional>
 #include <string>
 
 // True only for an existing entry that is not a folder; false for the empty text.
@@ -10,3 +13,7 @@ bool DirectoryExists(const std::string& path);
 std::string CurrentDirectory();
 // Full path of the running program's executable.
 std::string ModuleFileName();
+
+// The whole file, opened for reading with the given sharing; nothing when it
+// cannot be opened or read in full.
+std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
@@ -24,17 +25,6 @@ void WriteAll(HANDLE target, const std::string& bytes) {
   ::WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-std::string ReadAll(const std::string& path) {
-  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !::GetFileSizeEx(file.get(), &size)) return {};
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-  DWORD read = 0;
-  ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  bytes.resize(read);
-  return bytes;
-}
-
 void Record(const std::string& path) {
   char folder[MAX_PATH] = {};
   ::GetCurrentDirectoryA(sizeof folder, folder);
@@ -44,7 +34,8 @@ void Record(const std::string& path) {
 }
 
 void Copy(const std::string& source, DWORD standardHandle) {
-  if (!source.empty()) WriteAll(::GetStdHandle(standardHandle), ReadAll(source));
+  if (!source.empty())
+    WriteAll(::GetStdHandle(standardHandle), ReadWholeFile(source, FILE_SHARE_READ).value_or(std::string()));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
 # The double sits beside the test programs: the search for a bare
 # "powershell.exe" looks in the parent program's folder first.
 add_executable(fake_powershell doubles/FakePowerShell.cpp)
-target_include_directories(fake_powershell PRIVATE ${PROJECT_SOURCE_DIR}/shared)
+target_link_libraries(fake_powershell PRIVATE quorvane_shared)
 set_target_properties(fake_powershell PROPERTIES OUTPUT_NAME powershell RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 
 add_library(wine_test_support STATIC wine/TestSupport.cpp)
