@@ -68,7 +68,7 @@ TEST(FindTrimOffsetTest, KeepsOnlyWhatFitsOfOneLongEntry) {
 
 TEST(FindTrimOffsetTest, LeavesALogWithoutUsableLfAlone) {
   EXPECT_FALSE(FindTrimOffset(std::string(kLimit + 1, 'n'), kLimit).has_value());
-  EXPECT_FALSE(FindTrimOffset("\n" + std::string(kLimit, 'n'), kLimit).has_value());
+  EXPECT_FALSE(FindTrimOffset(std::string(1, '\n').append(kLimit, 'n'), kLimit).has_value());
 }
 
 }  // namespace
