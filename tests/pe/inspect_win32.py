@@ -44,6 +44,14 @@ class Quorshift(unittest.TestCase):
         self.assertTrue(imports)
         self.assertLessEqual(imports, SYSTEM_DLLS, "statically linked: no mingw runtime DLLs")
 
+    def test_links_only_what_the_applier_calls(self):
+        symbols = run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode()
+        self.assertIn(" FindFiles(", symbols)
+        self.assertIn(" SetLockScreenImage(", symbols)
+        # Asking for the current image and saving the settings belong to the configuration program.
+        self.assertNotIn("GetLockScreenImage", symbols)
+        self.assertNotIn("SaveSettings", symbols)
+
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()
         identity = re.search(r"<assemblyIdentity\s[^>]*>", manifest).group(0)
