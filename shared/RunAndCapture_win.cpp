@@ -27,7 +27,7 @@ void DrainPipe(HANDLE readEnd, std::vector<char>& buffer, std::string& output) {
 }
 
 LineList OutputLines(std::string output) {
-  output.resize(output.find('\0') == std::string::npos ? output.size() : output.find('\0'));
+  if (const auto nul = output.find('\0'); nul != std::string::npos) output.resize(nul);
   if (!output.empty()) ::OemToCharBuffA(output.data(), output.data(), static_cast<DWORD>(output.size()));
   return SplitLines(output);
 }
