@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "MyTypes.h"
 #include "TestSupport.h"
 #include "win/UniqueHandle.h"
@@ -47,18 +49,31 @@ TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
 
 TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
   constexpr std::int32_t kLimit = 4096;
-  const std::string entry = ProbeEntry(scratch_, "entry");
-  const std::string filler = std::string(kLimit - entry.size() - 100, 'f') + "\r\n";
-  const std::string head = std::string(98 - 2, 'h') + "\r\n";
-  ASSERT_EQ(head.size() + filler.size() + entry.size(), static_cast<std::size_t>(kLimit));
+  // Fills the log so that one more entry ends `over` bytes past the limit, and
+  // gives the expected entry; nothing when the clock changed the entry's length
+  // meanwhile (9:59:59 to 10:00:00).
+  const auto appendOver = [&](std::size_t over, std::string& expectedBefore) -> std::optional<std::string> {
+    const std::string entry = ProbeEntry(scratch_, "entry");
+    const std::string head = std::string(96, 'h') + "\r\n";
+    const std::string filler = std::string(kLimit - entry.size() - head.size() - 2, 'f') + "\r\n";
+    expectedBefore = head + filler + std::string(over, 'x');
+    WriteFileBytes(log_, expectedBefore);
+    WriteToLog(log_, "entry", kLimit);
+    if (ProbeEntry(scratch_, "entry") != entry) return std::nullopt;
+    return entry;
+  };
 
-  WriteFileBytes(log_, head + filler);
-  WriteToLog(log_, "entry", kLimit);
-  ASSERT_EQ(ReadFileBytes(log_), head + filler + entry) << "exactly at the limit the log stays whole";
+  std::string before;
+  std::optional<std::string> entry;
+  for (int attempt = 0; attempt < 3 && !entry; ++attempt) entry = appendOver(0, before);
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(before.size() + entry->size(), static_cast<std::size_t>(kLimit));
+  EXPECT_EQ(ReadFileBytes(log_), before + *entry) << "exactly at the limit the log stays whole";
 
-  WriteFileBytes(log_, head + filler + "x");
-  WriteToLog(log_, "entry", kLimit);
-  EXPECT_EQ(ReadFileBytes(log_), filler + "x" + entry) << "one byte over, the head is cut behind its LF";
+  entry.reset();
+  for (int attempt = 0; attempt < 3 && !entry; ++attempt) entry = appendOver(1, before);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(ReadFileBytes(log_), before.substr(98) + *entry) << "one byte over, the head is cut behind its LF";
 }
 
 TEST_F(ActivityLogTest, AnEntryLongerThanTheLimitLeavesAnEmptyLog) {
