@@ -9,6 +9,7 @@ struct SplitCase {
   std::string text;
   LineList lines;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
 

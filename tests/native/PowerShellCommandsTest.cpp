@@ -30,6 +30,7 @@ struct HostileName {
   std::string folder;
   std::string image;
 };
+void PrintTo(const HostileName& c, std::ostream* os) { *os << c.name; }
 
 class HostileNameTest : public testing::TestWithParam<HostileName> {};
 

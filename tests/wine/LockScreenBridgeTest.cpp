@@ -28,6 +28,7 @@ struct QueryCase {
   std::string result;
   std::vector<std::string> log;
 };
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 
 class QueryTest : public LockScreenBridgeTest, public testing::WithParamInterface<QueryCase> {};
 
@@ -70,6 +71,7 @@ struct SetCase {
   std::string output;
   std::vector<std::string> log;
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class SetTest : public LockScreenBridgeTest, public testing::WithParamInterface<SetCase> {};
 

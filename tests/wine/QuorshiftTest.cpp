@@ -95,6 +95,7 @@ struct TreeCase {
   std::vector<std::string> files;  // relative to the picture folder; a "!" in front: hidden
   std::string expected;            // the one candidate, or empty for none
 };
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class CandidateTest : public QuorshiftTest, public testing::WithParamInterface<TreeCase> {};
 

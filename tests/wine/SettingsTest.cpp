@@ -88,6 +88,7 @@ struct LoadCase {
   std::int32_t formLeft = -1;
   bool random = false;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
 
