@@ -137,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(Trees, CandidateTest,
                                          TreeCase{"OnlyDecoys", kDecoys, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A folder whose search pattern no longer fits MAX_PATH is passed over; the
+// rest of the tree is still searched.
+TEST_F(QuorshiftTest, FoldersBeyondMaxPathAreSkipped) {
+  WriteFileBytes(pics_ + "near.png", "n");
+  std::string deep = pics_ + "deep";
+  ASSERT_TRUE(::CreateDirectoryW(LongWidePath(deep).c_str(), nullptr));
+  while (deep.size() + 2 < MAX_PATH) {  // until the pattern, deep + "\\*", no longer fits
+    deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(::CreateDirectoryW(LongWidePath(deep).c_str(), nullptr)) << deep.size();
+  }
+  {
+    const UniqueFile file(
+        ::CreateFileW(LongWidePath(deep + "\\far.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(file);
+  }
+  StoreSettings(true, pics_);
+
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(3, pics_ + "near.png"));
+}
+
 // With no usable folder the Windows default folder is searched.
 TEST_F(QuorshiftTest, FallsBackToTheWindowsFolder) {
   const std::string screen = "C:\\Windows\\Web\\Screen\\";

@@ -13,24 +13,38 @@ std::string TestProgramFolder() {
   return exe.substr(0, exe.find_last_of('\\') + 1);
 }
 
-void DeleteTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  const UniqueFind search(::FindFirstFileA((path + "\\*").c_str(), &entry));
+namespace {
+
+// Wide calls with the "\\?\" form, so that trees deeper than MAX_PATH go too.
+void DeleteTreeWide(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  const UniqueFind search(::FindFirstFileW((path + L"\\*").c_str(), &entry));
   if (search) {
     do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTree(child);
+        DeleteTreeWide(child);
       } else {
-        ::DeleteFileA(child.c_str());
+        ::DeleteFileW(child.c_str());
       }
-    } while (::FindNextFileA(search.get(), &entry));
+    } while (::FindNextFileW(search.get(), &entry));
   }
-  ::RemoveDirectoryA(path.c_str());
+  ::RemoveDirectoryW(path.c_str());
 }
+
+}  // namespace
+
+std::wstring LongWidePath(const std::string& path) {
+  std::wstring wide(path.size(), L'\0');
+  wide.resize(::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+  return L"\\\\?\\" + wide;
+}
+
+void DeleteTree(const std::string& path) { DeleteTreeWide(LongWidePath(path)); }
 
 void MakeFolders(const std::string& path) {
   for (std::size_t i = path.find('\\', 3); i != std::string::npos; i = path.find('\\', i + 1)) {

@@ -13,7 +13,10 @@
 std::string TestProgramFolder();
 // A fresh, empty folder below the test programs' folder, ending with a backslash.
 std::string ScratchFolder(const std::string& name);
+// Removes a folder and everything in it, however deep.
 void DeleteTree(const std::string& path);
+// The path in the "\\?\" form of the wide calls, which reach past MAX_PATH.
+std::wstring LongWidePath(const std::string& path);
 void MakeFolders(const std::string& path);
 
 void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
