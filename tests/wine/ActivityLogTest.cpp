@@ -48,7 +48,7 @@ TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
 }
 
 TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
-  constexpr std::int32_t kLimit = 4096;
+  constexpr std::int32_t kLimit = kLogLimit;  // 1,048,576, as every caller uses
   // Fills the log so that one more entry ends `over` bytes past the limit, and
   // gives the expected entry; nothing when the clock changed the entry's length
   // meanwhile (9:59:59 to 10:00:00).
