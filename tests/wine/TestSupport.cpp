@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "LineList.h"
@@ -120,12 +121,24 @@ void StartProgram(const std::string& commandLine, const std::string& workingFold
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION created{};
-  std::string line = commandLine;
-  ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created))
-      << commandLine;
-  const UniqueKernelHandle thread(created.hThread);
-  child.process.reset(created.hProcess);
+  // Wine has been seen to refuse a start now and then in a fresh prefix; a
+  // refusal is reported, and only a repeated one fails the test.
+  constexpr int kTries = 3;
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    std::string line = commandLine;
+    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
+      const UniqueKernelHandle thread(created.hThread);
+      child.process.reset(created.hProcess);
+      return;
+    }
+    error = ::GetLastError();
+    std::fprintf(stderr, "start %d of %s failed with error %lu\n", attempt, commandLine.c_str(),
+                 static_cast<unsigned long>(error));
+    ::Sleep(200);
+  }
+  FAIL() << commandLine << " could not be started: error " << error;
 }
 
 int RunProgram(const std::string& commandLine, const std::string& workingFolder) {
