@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr const char* kKeyPath = "SOFTWARE\\Tolvenark\\Quorvane";
-
 // An install folder holding a copy of quorshift.exe, the PowerShell double
 // (found first, beside the program) and PoshWinRT.dll, and a picture tree.
 class QuorshiftTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(QuorshiftExe().empty()) << "QUORVANE_QUORSHIFT names no program";
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
+    ClearSettingsKey();
     MakeFolders(app_);
     ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
     ASSERT_TRUE(
@@ -27,22 +25,13 @@ class QuorshiftTest : public testing::Test {
   }
   void TearDown() override {
     ResetFake();
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
+    ClearSettingsKey();
   }
 
   static void StoreSettings(bool random, const std::string& imageDir, const std::string& path = {}) {
-    UniqueKey key;
-    ASSERT_EQ(
-        ::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
-        ERROR_SUCCESS);
-    const DWORD flag = random ? 1 : 0;
-    ::RegSetValueExA(key.get(), "Random", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&flag), sizeof flag);
-    ::RegSetValueExA(key.get(), "ImageDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(imageDir.c_str()),
-                     static_cast<DWORD>(imageDir.size() + 1));
-    if (!path.empty()) {
-      ::RegSetValueExA(key.get(), "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       static_cast<DWORD>(path.size() + 1));
-    }
+    StoreSetting("Random", DwordValue(random ? 1 : 0));
+    StoreSetting("ImageDir", TextValue(imageDir));
+    if (!path.empty()) StoreSetting("Path", TextValue(path));
   }
 
   int RunQuorshift() const { return RunProgram("\"" + app_ + "quorshift.exe\"", scratch_); }

@@ -14,41 +14,18 @@ namespace {
 
 constexpr const char* kKeyPath = "SOFTWARE\\Tolvenark\\Quorvane";
 
-// A stored value as a fixture writes it: a type and raw bytes.
-struct Stored {
-  DWORD type;
-  std::string bytes;
-};
-Stored Text(const std::string& s) { return {REG_SZ, s + '\0'}; }
-Stored Expand(const std::string& s) { return {REG_EXPAND_SZ, s + '\0'}; }
-Stored Dword(std::uint32_t v) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &v, 4);
-  return {REG_DWORD, bytes};
-}
-
 class SettingsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark");
+    ClearSettingsKey();
     ::SetCurrentDirectoryA(scratch_.c_str());
   }
-  void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
+  void TearDown() override { ClearSettingsKey(); }
 
-  static void Store(const char* name, const Stored& value) {
-    UniqueKey key;
-    ASSERT_EQ(
-        ::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
-        ERROR_SUCCESS);
-    ASSERT_EQ(::RegSetValueExA(key.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
-                               static_cast<DWORD>(value.bytes.size())),
-              ERROR_SUCCESS);
-  }
-
-  static std::optional<Stored> Read(const char* name) {
+  static std::optional<StoredValue> Read(const char* name) {
     UniqueKey key;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return std::nullopt;
-    Stored value{};
+    StoredValue value{};
     char data[512];
     DWORD size = sizeof data;
     if (::RegQueryValueExA(key.get(), name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) !=
@@ -83,7 +60,7 @@ TEST_F(SettingsTest, ADriveRootNeedsNoFurtherBackslash) {
 struct LoadCase {
   const char* name;
   const char* value;
-  Stored stored;
+  StoredValue stored;
   std::string appPath;  // "<here>" stands for the current directory
   std::int32_t formLeft = -1;
   bool random = false;
@@ -94,7 +71,7 @@ class LoadTest : public SettingsTest, public testing::WithParamInterface<LoadCas
 
 TEST_P(LoadTest, TakesWhatTheKeyHoldsAsFarAsItHoldsIt) {
   const auto& c = GetParam();
-  Store(c.value, c.stored);
+  StoreSetting(c.value, c.stored);
   TSettings settings;
   settings.LoadSettings();
   EXPECT_EQ(settings.AppPath, c.appPath == "<here>" ? here_ : c.appPath);
@@ -107,25 +84,25 @@ TEST_P(LoadTest, TakesWhatTheKeyHoldsAsFarAsItHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, LoadTest,
-    testing::Values(LoadCase{"PathWithoutBackslash", "Path", Text("D:\\Apps\\Lock"), "D:\\Apps\\Lock\\"},
-                    LoadCase{"PathWithBackslash", "Path", Text("D:\\Apps\\Lock\\"), "D:\\Apps\\Lock\\"},
-                    LoadCase{"EmptyPath", "Path", Text(""), "\\"},
-                    LoadCase{"PathWithBar", "Path", Text("D:\\Apps|x"), "<here>"},
-                    LoadCase{"PathWithWildcard", "Path", Text("D:\\Apps\\*"), "<here>"},
-                    LoadCase{"PathAsExpandString", "Path", Expand("%USERPROFILE%\\x"), "<here>"},
+    testing::Values(LoadCase{"PathWithoutBackslash", "Path", TextValue("D:\\Apps\\Lock"), "D:\\Apps\\Lock\\"},
+                    LoadCase{"PathWithBackslash", "Path", TextValue("D:\\Apps\\Lock\\"), "D:\\Apps\\Lock\\"},
+                    LoadCase{"EmptyPath", "Path", TextValue(""), "\\"},
+                    LoadCase{"PathWithBar", "Path", TextValue("D:\\Apps|x"), "<here>"},
+                    LoadCase{"PathWithWildcard", "Path", TextValue("D:\\Apps\\*"), "<here>"},
+                    LoadCase{"PathAsExpandString", "Path", ExpandTextValue("%USERPROFILE%\\x"), "<here>"},
                     LoadCase{"PathCutAtNul", "Path", {REG_SZ, std::string("D:\\A\0junk", 9)}, "D:\\A\\"},
                     LoadCase{"PathOfSizeZero", "Path", {REG_SZ, ""}, "\\"},
-                    LoadCase{"PathAsDword", "Path", Dword(5), "<here>"},
-                    LoadCase{"LeftAsText", "FormLeft", Text("100"), "<here>", -1},
-                    LoadCase{"LeftAllOnes", "FormLeft", Dword(0xFFFFFFFF), "<here>", -1},
-                    LoadCase{"LeftNegative", "FormLeft", Dword(static_cast<std::uint32_t>(-250)), "<here>", -250},
-                    LoadCase{"Left100", "FormLeft", Dword(100), "<here>", 100},
+                    LoadCase{"PathAsDword", "Path", DwordValue(5), "<here>"},
+                    LoadCase{"LeftAsText", "FormLeft", TextValue("100"), "<here>", -1},
+                    LoadCase{"LeftAllOnes", "FormLeft", DwordValue(0xFFFFFFFF), "<here>", -1},
+                    LoadCase{"LeftNegative", "FormLeft", DwordValue(static_cast<std::uint32_t>(-250)), "<here>", -250},
+                    LoadCase{"Left100", "FormLeft", DwordValue(100), "<here>", 100},
                     LoadCase{"LeftShortDword", "FormLeft", {REG_DWORD, "\x64"}, "<here>", -1},
-                    LoadCase{"RandomTwo", "Random", Dword(2), "<here>", -1, true},
-                    LoadCase{"RandomOne", "Random", Dword(1), "<here>", -1, true},
-                    LoadCase{"RandomZero", "Random", Dword(0), "<here>", -1, false},
-                    LoadCase{"RandomAsText", "Random", Text("1"), "<here>", -1, false},
-                    LoadCase{"ImageDirOnly", "ImageDir", Text("D:\\Pics"), "<here>"}),
+                    LoadCase{"RandomTwo", "Random", DwordValue(2), "<here>", -1, true},
+                    LoadCase{"RandomOne", "Random", DwordValue(1), "<here>", -1, true},
+                    LoadCase{"RandomZero", "Random", DwordValue(0), "<here>", -1, false},
+                    LoadCase{"RandomAsText", "Random", TextValue("1"), "<here>", -1, false},
+                    LoadCase{"ImageDirOnly", "ImageDir", TextValue("D:\\Pics"), "<here>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
@@ -137,11 +114,11 @@ TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
   saved.ImageDir = "D:\\Pics";
   saved.SaveSettings();
 
-  EXPECT_EQ(Read("Random")->bytes, Dword(1).bytes);
+  EXPECT_EQ(Read("Random")->bytes, DwordValue(1).bytes);
   EXPECT_EQ(Read("Random")->type, static_cast<DWORD>(REG_DWORD));
-  EXPECT_EQ(Read("FormLeft")->bytes, Dword(0xFFFFFFFF).bytes);
+  EXPECT_EQ(Read("FormLeft")->bytes, DwordValue(0xFFFFFFFF).bytes);
   EXPECT_EQ(Read("Path")->type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(Read("Path")->bytes, Text("C:\\Program Files\\Quorvane\\").bytes);
+  EXPECT_EQ(Read("Path")->bytes, TextValue("C:\\Program Files\\Quorvane\\").bytes);
 
   TSettings loaded;
   loaded.LoadSettings();
@@ -153,7 +130,7 @@ TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
 }
 
 TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
-  Store("Path", Text("C:\\"));
+  StoreSetting("Path", TextValue("C:\\"));
   TRegistryX readOnly(HKEY_CURRENT_USER, KEY_READ);
   ASSERT_TRUE(readOnly.OpenKey("\\SOFTWARE\\Tolvenark\\Quorvane", false));
   try {

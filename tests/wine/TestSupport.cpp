@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "LineList.h"
 #include "win/Files.h"
@@ -148,6 +149,27 @@ int RunProgram(const std::string& commandLine, const std::string& workingFolder)
   DWORD code = 0;
   return ::GetExitCodeProcess(child.process.get(), &code) ? static_cast<int>(code) : -1;
 }
+
+StoredValue TextValue(const std::string& text) { return {REG_SZ, text + '\0'}; }
+StoredValue ExpandTextValue(const std::string& text) { return {REG_EXPAND_SZ, text + '\0'}; }
+StoredValue DwordValue(std::uint32_t value) {
+  std::string bytes(sizeof value, '\0');
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return {REG_DWORD, bytes};
+}
+
+void StoreSetting(const char* name, const StoredValue& value) {
+  UniqueKey key;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark\\Quorvane", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(::RegSetValueExA(key.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                             static_cast<DWORD>(value.bytes.size())),
+            ERROR_SUCCESS)
+      << name;
+}
+
+void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
 
 std::string QuorshiftExe() {
   const char* unixPath = std::getenv("QUORVANE_QUORSHIFT");

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,19 @@ struct Child {
 };
 void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child);
 int RunProgram(const std::string& commandLine, const std::string& workingFolder = {});
+
+// Values of the settings key as a fixture writes them: a registry type and raw bytes.
+struct StoredValue {
+  DWORD type = REG_NONE;
+  std::string bytes;
+};
+StoredValue TextValue(const std::string& text);
+StoredValue ExpandTextValue(const std::string& text);
+StoredValue DwordValue(std::uint32_t value);
+// Writes one value below HKCU\SOFTWARE\Tolvenark\Quorvane, creating the key.
+void StoreSetting(const char* name, const StoredValue& value);
+// Removes HKCU\SOFTWARE\Tolvenark and everything below it.
+void ClearSettingsKey();
 
 // The 64-bit quorshift.exe of this build, as a Windows path.
 std::string QuorshiftExe();
