@@ -36,11 +36,6 @@ std::string Timestamped(const std::string& message) {
   return BuildLogEntry(ShortDate(now), FormatLogTime(time, UserTimeFormat()), message);
 }
 
-bool WriteAll(HANDLE file, const char* data, std::size_t size) {
-  DWORD written = 0;
-  return ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-}
-
 }  // namespace
 
 void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit) {
@@ -52,8 +47,8 @@ std::int64_t AppendToFile(const std::string& path, const std::string& text) {
   const UniqueFile file(
       ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
-  if (!file || !::SetFilePointerEx(file.get(), {}, nullptr, FILE_END) ||
-      !WriteAll(file.get(), text.data(), text.size()) || !::GetFileSizeEx(file.get(), &size)) {
+  if (!file || !::SetFilePointerEx(file.get(), {}, nullptr, FILE_END) || !WriteAll(file.get(), text) ||
+      !::GetFileSizeEx(file.get(), &size)) {
     return 0;
   }
   return size.QuadPart;
@@ -67,5 +62,5 @@ void TrimFileHead(const std::string& path, std::int32_t limit) {
   if (!offset) return;
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file) WriteAll(file.get(), content->data() + *offset, content->size() - *offset);
+  if (file) WriteAll(file.get(), std::string_view(*content).substr(*offset));
 }

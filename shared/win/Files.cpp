@@ -48,6 +48,12 @@ std::string ModuleFileName() {
   }
 }
 
+bool WriteAll(HANDLE target, std::string_view bytes) {
+  DWORD written = 0;
+  return ::WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode) {
   const UniqueFile file(
       ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

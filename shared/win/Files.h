@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // True only for an existing entry that is not a folder; false for the empty text.
 bool FileExists(const std::string& path);
@@ -17,3 +18,5 @@ std::string ModuleFileName();
 // The whole file, opened for reading with the given sharing; nothing when it
 // cannot be opened or read in full.
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode);
+// Writes all the bytes to a file or pipe; false when any of them did not go.
+bool WriteAll(HANDLE target, std::string_view bytes);

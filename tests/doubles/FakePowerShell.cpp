@@ -20,11 +20,6 @@ std::string Environment(const char* name) {
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-void WriteAll(HANDLE target, const std::string& bytes) {
-  DWORD written = 0;
-  ::WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-}
-
 void Record(const std::string& path) {
   char folder[MAX_PATH] = {};
   ::GetCurrentDirectoryA(sizeof folder, folder);

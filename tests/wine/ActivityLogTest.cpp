@@ -50,28 +50,28 @@ TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
 TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
   constexpr std::int32_t kLimit = kLogLimit;  // 1,048,576, as every caller uses
   // Fills the log so that one more entry ends `over` bytes past the limit, and
-  // gives the expected entry; nothing when the clock changed the entry's length
-  // meanwhile (9:59:59 to 10:00:00).
+  // gives the expected entry; tries again when the clock changed the entry's
+  // length meanwhile (9:59:59 to 10:00:00).
   const auto appendOver = [&](std::size_t over, std::string& expectedBefore) -> std::optional<std::string> {
-    const std::string entry = ProbeEntry(scratch_, "entry");
-    const std::string head = std::string(96, 'h') + "\r\n";
-    const std::string filler = std::string(kLimit - entry.size() - head.size() - 2, 'f') + "\r\n";
-    expectedBefore = head + filler + std::string(over, 'x');
-    WriteFileBytes(log_, expectedBefore);
-    WriteToLog(log_, "entry", kLimit);
-    if (ProbeEntry(scratch_, "entry") != entry) return std::nullopt;
-    return entry;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string entry = ProbeEntry(scratch_, "entry");
+      const std::string head = std::string(96, 'h') + "\r\n";
+      const std::string filler = std::string(kLimit - entry.size() - head.size() - 2, 'f') + "\r\n";
+      expectedBefore = head + filler + std::string(over, 'x');
+      WriteFileBytes(log_, expectedBefore);
+      WriteToLog(log_, "entry", kLimit);
+      if (ProbeEntry(scratch_, "entry") == entry) return entry;
+    }
+    return std::nullopt;
   };
 
   std::string before;
-  std::optional<std::string> entry;
-  for (int attempt = 0; attempt < 3 && !entry; ++attempt) entry = appendOver(0, before);
+  auto entry = appendOver(0, before);
   ASSERT_TRUE(entry);
   ASSERT_EQ(before.size() + entry->size(), static_cast<std::size_t>(kLimit));
   EXPECT_EQ(ReadFileBytes(log_), before + *entry) << "exactly at the limit the log stays whole";
 
-  entry.reset();
-  for (int attempt = 0; attempt < 3 && !entry; ++attempt) entry = appendOver(1, before);
+  entry = appendOver(1, before);
   ASSERT_TRUE(entry);
   EXPECT_EQ(ReadFileBytes(log_), before.substr(98) + *entry) << "one byte over, the head is cut behind its LF";
 }

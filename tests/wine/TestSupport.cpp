@@ -66,8 +66,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD att
   MakeFolders(path.substr(0, path.find_last_of('\\')));
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
   ASSERT_TRUE(file) << path;
-  DWORD written = 0;
-  ASSERT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  ASSERT_TRUE(WriteAll(file.get(), bytes)) << path;
 }
 
 std::string ReadFileBytes(const std::string& path) {
