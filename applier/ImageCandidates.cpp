@@ -14,10 +14,9 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool IsCandidateImageName(std::string_view fileName, std::string_view masks) {
-  const auto dot = fileName.find_last_of('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view extension = fileName.substr(dot);
+bool IsCandidateImageName(std::string_view fileName, std::string_view masks, const LeadBytes& leadBytes) {
+  const std::string_view extension = ExtensionOf(fileName, leadBytes);
+  if (extension.empty()) return false;
   while (!masks.empty()) {
     const auto blank = masks.find(' ');
     std::string_view mask = masks.substr(0, blank);

@@ -2,6 +2,7 @@
 // it sets one image drawn at random and ends. It shows nothing.
 #include <windows.h>
 
+#include "AnsiText.h"
 #include "ApplyRandomImage.h"
 #include "PathText.h"
 #include "Settings.h"
@@ -20,7 +21,7 @@ void Run() {
   const std::string exePath = ModuleFileName();
   // The program runs with the user's highest rights, so the code it has
   // PowerShell load comes from its own folder, not from a writable setting.
-  ApplyRandomImage(settings, LogFileNameFor(exePath), FolderOf(exePath));
+  ApplyRandomImage(settings, LogFileNameFor(exePath, AnsiLeadBytes()), FolderOf(exePath, AnsiLeadBytes()));
 }
 
 }  // namespace

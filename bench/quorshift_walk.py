@@ -79,7 +79,8 @@ def main():
     app = WORK / "app"
     app.mkdir(parents=True, exist_ok=True)
     shutil.copy(ROOT / "dist" / "win64" / "quorshift.exe", app)
-    shutil.copy(ROOT / "build" / "win64" / "tests" / "bin" / "powershell.exe", app)
+    # The PowerShell double at the system's PowerShell path, where quorshift starts it.
+    subprocess.run(["bash", "-c", f"source '{ROOT}/scripts/wine-env.sh' && wine_install_doubles"], check=True)
     (app / "PoshWinRT.dll").touch()
     single = WORK / "single"
     single.mkdir(exist_ok=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, then runs quorshift once under Wine against a prepared
 # install folder and picture tree, and shows its log and what it handed to
-# PowerShell (a stand-in that records its command line).
+# PowerShell (a stand-in at the system's PowerShell path that records its command line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,8 @@ wine_start
 
 demo=build/win64/demo
 rm -rf "$demo" && mkdir -p "$demo/app" "$demo/pictures/2026/summer"
-cp dist/win64/quorshift.exe build/win64/tests/bin/powershell.exe "$demo/app/"
+cp dist/win64/quorshift.exe "$demo/app/"
+wine_install_doubles
 : >"$demo/app/PoshWinRT.dll"
 for f in beach.jpg 2026/lake.PNG 2026/summer/hills.jpeg notes.txt; do : >"$demo/pictures/$f"; done
 winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
@@ -30,6 +31,6 @@ export QV_FAKE_EXIT=1
 "$WINE64" "$demo/app/quorshift.exe"
 echo "quorshift exited with $?"
 echo "--- PowerShell was started with:"
-cat "$demo/powershell-runs.txt" 2>/dev/null || echo "(not started)"
+head -n 1 "$demo/powershell-runs.txt" 2>/dev/null || echo "(not started)"
 echo "--- $demo/app/quorshift.log:"
 cat "$demo/app/quorshift.log" 2>/dev/null || echo "(empty)"

@@ -10,6 +10,8 @@ scripts/build.sh
 source scripts/wine-env.sh
 trap 'wine_stop; xvfb_stop' EXIT
 wine_start
+# A display, so that a console window that a child should not have would show.
+xvfb_start
 
 status=0
 ctest --preset native || status=1

@@ -47,3 +47,21 @@ xvfb_stop() {
   [ -n "${QV_XVFB_PID:-}" ] && kill "$QV_XVFB_PID" 2>/dev/null || true
   QV_XVFB_PID=
 }
+
+# Puts the PowerShell double where the programs look for the system's
+# PowerShell, and has Wine load it rather than its own stand-in.
+wine_install_doubles() {
+  local bin=${1:-$QV_ROOT/build/win64/tests/bin}
+  install -D -m 755 "$bin/powershell.exe" \
+    "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
+  "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v powershell.exe /d native /f </dev/null >/dev/null 2>&1
+}
+
+# Builds a glibc locale into a folder of its own (once): a Wine program started
+# with LOCPATH set to that folder and LC_ALL=NAME.UTF-8 runs in its code page.
+wine_make_locale() {
+  local name=$1 folder=$2
+  [ -f "$folder/$name.UTF-8/LC_CTYPE" ] && return 0
+  mkdir -p "$folder"
+  localedef -i "$name" -f UTF-8 "$folder/$name.UTF-8" || [ -f "$folder/$name.UTF-8/LC_CTYPE" ]
+}

@@ -59,8 +59,5 @@ void TrimFileHead(const std::string& path, std::int32_t limit) {
   const auto content = ReadWholeFile(path, FILE_SHARE_READ);
   if (!content) return;
   const auto offset = FindTrimOffset(*content, limit);
-  if (!offset) return;
-  const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file) WriteAll(file.get(), std::string_view(*content).substr(*offset));
+  if (offset) ReplaceFileContents(path, std::string_view(*content).substr(*offset));
 }

@@ -11,8 +11,16 @@ void SetLockScreenImage(const std::string& imagePath, const std::string& logFile
     WriteToLog(logFile, "Missing " + assembly + " file");
     return;
   }
-  LineList lines;
-  const auto exitCode =
-      RunPowerShell(BuildSetCommandLine(installFolder, imagePath, DecodeAnsiChar), installFolder, pump, lines);
-  if (exitCode != 0 && !lines.empty()) WriteToLog(logFile, kPowerShellErrorPrefix + JoinLines(lines));
+  const AnsiCodec codec = CodePageCodec(0);
+  const auto commandLine = BuildSetCommandLine(installFolder, imagePath, codec);
+  if (!commandLine) {
+    // PowerShell would read another text than the one meant.
+    const bool folderFits = QuoteForPowerShell(installFolder, codec).has_value();
+    WriteToLog(logFile, "Image path cannot be passed to PowerShell: " + (folderFits ? imagePath : installFolder));
+    return;
+  }
+  // The script prints nothing when it succeeds, and its exit code tells only
+  // of its last statement: any output is a failure.
+  const auto outcome = RunPowerShell(*commandLine, installFolder, pump);
+  if (outcome.startError != 0 || !outcome.lines.empty()) LogPowerShellError(logFile, outcome);
 }

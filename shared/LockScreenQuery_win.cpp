@@ -4,12 +4,12 @@
 #include "PowerShellRun.h"
 
 std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder, const MessagePump& pump) {
-  LineList lines;
-  const auto exitCode = RunPowerShell(std::string(kQueryCommandLine), workingFolder, pump, lines);
-  if (exitCode == 0 && lines.size() == 1) return lines.front();
+  const auto outcome = RunPowerShell(std::string(kQueryCommandLine), workingFolder, pump);
+  const auto& lines = outcome.lines;
+  if (outcome.exitCode == 0 && lines.size() == 1) return lines.front();
   // One line is the path; anything more is PowerShell talking about a problem.
-  if (lines.size() > 1 || (exitCode != 0 && !lines.empty())) {
-    WriteToLog(logFile, kPowerShellErrorPrefix + JoinLines(lines));
+  if (outcome.startError != 0 || lines.size() > 1 || (outcome.exitCode != 0 && !lines.empty())) {
+    LogPowerShellError(logFile, outcome);
   }
   return {};
 }

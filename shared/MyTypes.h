@@ -18,11 +18,24 @@ void PumpWaitingMessages();
 // The size the activity log is held under.
 inline constexpr std::int32_t kLogLimit = 1048576;
 
-// Runs a console command line hidden, in `workingFolder`, and gives its exit
-// code; 1 also stands for a child that could not be started. Standard output
-// and standard error land in `lines` (converted from the OEM code page).
+// What a caller of RunAndCapture may add to the command line and folder.
+struct RunOptions {
+  // The program to start; when empty, the command line's first word, found by
+  // the system's search for executables.
+  std::string applicationName;
+  // A child still running after this long is ended, with all it started.
+  std::uint32_t deadlineSeconds = 60;
+  // Receives the system's error code when the child cannot be started.
+  std::uint32_t* startError = nullptr;
+};
+
+// Runs a console command line without a window, in `workingFolder`, and gives
+// its exit code; 1 also stands for a child that could not be started and for
+// one stopped at the deadline, which adds the line "The program was stopped
+// after N seconds." Standard output and standard error land in `lines`
+// (converted from the OEM code page).
 std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder,
-                            const MessagePump& pump = {}, LineList* lines = nullptr);
+                            const MessagePump& pump = {}, LineList* lines = nullptr, const RunOptions& options = {});
 
 // The path of the current lock-screen image, or the empty text.
 std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder,

@@ -1,28 +1,55 @@
 #include "PathText.h"
 
-bool IsValidPathName(std::string_view text, const LeadBytePredicate& isLeadByte) {
+namespace {
+
+// Calls `visit(offset, byte)` for the first byte of every character.
+template <typename Visit>
+void ForEachCharacter(std::string_view text, const LeadBytes& leadBytes, Visit visit) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '*' || c == '?' || c == '|') return false;
-    if (isLeadByte && isLeadByte(c)) ++i;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    visit(i, byte);
+    if (leadBytes(byte)) ++i;  // a lead byte at the very end stands alone
   }
-  return true;
 }
 
-std::string IncludeTrailingBackslash(std::string_view path) {
+}  // namespace
+
+bool IsValidPathName(std::string_view text, const LeadBytes& leadBytes) {
+  bool valid = true;
+  ForEachCharacter(text, leadBytes, [&](std::size_t, unsigned char c) {
+    if (c == '*' || c == '?' || c == '|') valid = false;
+  });
+  return valid;
+}
+
+std::size_t FindLastCharacter(std::string_view text, char c, const LeadBytes& leadBytes) {
+  std::size_t found = std::string_view::npos;
+  ForEachCharacter(text, leadBytes, [&](std::size_t i, unsigned char byte) {
+    if (byte == static_cast<unsigned char>(c)) found = i;
+  });
+  return found;
+}
+
+std::string IncludeTrailingBackslash(std::string_view path, const LeadBytes& leadBytes) {
   std::string result(path);
-  if (result.empty() || result.back() != '\\') result += '\\';
+  const auto last = FindLastCharacter(path, '\\', leadBytes);
+  if (path.empty() || last != path.size() - 1) result += '\\';
   return result;
 }
 
-std::string FolderOf(std::string_view path) {
-  const auto slash = path.find_last_of('\\');
+std::string FolderOf(std::string_view path, const LeadBytes& leadBytes) {
+  const auto slash = FindLastCharacter(path, '\\', leadBytes);
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string LogFileNameFor(std::string_view exePath) {
-  const auto nameStart = exePath.find_last_of('\\') + 1;  // npos + 1 == 0
-  const auto dot = exePath.find_last_of('.');
-  const bool hasExtension = dot != std::string_view::npos && dot >= nameStart;
-  return std::string(exePath.substr(0, hasExtension ? dot : exePath.size())) + ".log";
+std::string_view ExtensionOf(std::string_view name, const LeadBytes& leadBytes) {
+  const auto dot = FindLastCharacter(name, '.', leadBytes);
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string LogFileNameFor(std::string_view exePath, const LeadBytes& leadBytes) {
+  const auto slash = FindLastCharacter(exePath, '\\', leadBytes);
+  const auto nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto extension = ExtensionOf(exePath.substr(nameStart), leadBytes);
+  return std::string(exePath.substr(0, exePath.size() - extension.size())) + ".log";
 }

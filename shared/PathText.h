@@ -1,24 +1,50 @@
 #pragma once
-// Path texts in the 8-bit ANSI code page.
+// Path texts in the 8-bit ANSI code page. In a double-byte code page (932, 936,
+// 949, 950) the second byte of a character may be a backslash or a dot, so
+// every search for one steps over whole characters.
 
-#include <functional>
+#include <array>
 #include <string>
 #include <string_view>
 
-// Tells whether a byte opens a two-byte character in the ANSI code page.
-using LeadBytePredicate = std::function<bool(unsigned char)>;
+// The bytes that open a two-byte character in one code page. The default holds
+// none, as in single-byte code pages and in UTF-8, whose bytes past the first
+// never fall below 0x80.
+class LeadBytes {
+ public:
+  struct Range {
+    unsigned char first;
+    unsigned char last;
+  };
+  LeadBytes() = default;
+  explicit LeadBytes(std::initializer_list<Range> ranges) {
+    for (const auto& range : ranges) Add(range);
+  }
+  void Add(Range range) {
+    for (unsigned byte = range.first; byte <= range.last; ++byte) table_[byte] = true;
+  }
+  bool operator()(unsigned char byte) const { return table_[byte]; }
 
-// True when the text holds none of "*", "?" and "|"; a trail byte of a
-// two-byte character never counts as one of them.
-bool IsValidPathName(std::string_view text, const LeadBytePredicate& isLeadByte);
+ private:
+  std::array<bool, 256> table_{};
+};
+
+// True when the text holds none of "*", "?" and "|".
+bool IsValidPathName(std::string_view text, const LeadBytes& leadBytes);
+
+// Where the last `c` of the text stands as a character of its own, or npos.
+std::size_t FindLastCharacter(std::string_view text, char c, const LeadBytes& leadBytes);
 
 // The text with a backslash added unless it already ends with one
 // (the empty text included, which becomes a single backslash).
-std::string IncludeTrailingBackslash(std::string_view path);
+std::string IncludeTrailingBackslash(std::string_view path, const LeadBytes& leadBytes);
 
 // The folder part of a file path, up to and including its last backslash.
-std::string FolderOf(std::string_view path);
+std::string FolderOf(std::string_view path, const LeadBytes& leadBytes);
+
+// The name's extension, from its last dot to its end; empty without a dot.
+std::string_view ExtensionOf(std::string_view name, const LeadBytes& leadBytes);
 
 // The executable's path with the extension of its file name replaced by
 // ".log", or ".log" appended where the file name has no dot.
-std::string LogFileNameFor(std::string_view exePath);
+std::string LogFileNameFor(std::string_view exePath, const LeadBytes& leadBytes);

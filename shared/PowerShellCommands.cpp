@@ -1,9 +1,5 @@
 #include "PowerShellCommands.h"
 
-const std::string_view kQueryCommandLine =
-    "powershell.exe -command \"& {[Windows.System.UserProfile.LockScreen,"
-    "Windows.System.UserProfile,ContentType=WindowsRuntime]::OriginalImageFile.LocalPath}\"";
-
 namespace {
 
 // Waits (at most two seconds) until the new image has taken, so that
@@ -22,27 +18,29 @@ constexpr std::string_view kSetImageScript =
 
 }  // namespace
 
-bool IsPowerShellSingleQuote(char32_t code) { return code == U'\'' || (code >= 0x2018 && code <= 0x201B); }
+bool IsPowerShellSingleQuote(char16_t code) { return code == u'\'' || (code >= 0x2018 && code <= 0x201B); }
 
-std::string QuoteForPowerShell(std::string_view text, const AnsiDecoder& decode) {
-  std::string quoted;
-  quoted.reserve(text.size());
-  while (!text.empty()) {
-    AnsiChar ch = decode(text);
-    if (ch.length == 0 || ch.length > text.size()) ch.length = 1;
-    const std::string_view bytes = text.substr(0, ch.length);
-    quoted += bytes;
-    if (IsPowerShellSingleQuote(ch.code)) quoted += bytes;
-    text.remove_prefix(ch.length);
+std::optional<std::string> QuoteForPowerShell(std::string_view text, const AnsiCodec& codec) {
+  const auto wide = codec.toWide(text);
+  if (!wide || codec.toAnsi(*wide) != text) return std::nullopt;
+  std::u16string doubled;
+  doubled.reserve(wide->size());
+  for (const char16_t c : *wide) {
+    doubled += c;
+    if (IsPowerShellSingleQuote(c)) doubled += c;
   }
-  return quoted;
+  return codec.toAnsi(doubled);
 }
 
-std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath, const AnsiDecoder& decode) {
-  std::string line = "powershell.exe Add-Type -Path '";
-  line += QuoteForPowerShell(installFolder, decode);
+std::optional<std::string> BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath,
+                                               const AnsiCodec& codec) {
+  const auto folder = QuoteForPowerShell(installFolder, codec);
+  const auto image = QuoteForPowerShell(imagePath, codec);
+  if (!folder || !image) return std::nullopt;
+  std::string line = "powershell.exe -NoProfile -NonInteractive Add-Type -Path '";
+  line += *folder;
   line += "PoshWinRT.dll';\"$image = '";
-  line += QuoteForPowerShell(imagePath, decode);
+  line += *image;
   line += "';";
   line += kSetImageScript;
   line += '"';

@@ -2,28 +2,39 @@
 // The two PowerShell command lines of the lock-screen bridge.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Prints the local path of the current lock-screen image.
+// The system's PowerShell, below the system folder. It is started by this
+// full path: a bare name would also be searched for in the current folder.
+inline constexpr std::string_view kPowerShellBelowSystemFolder = "\\WindowsPowerShell\\v1.0\\powershell.exe";
+
+// Prints the local path of the current lock-screen image. Its own object file:
+// only the configuration program asks.
 extern const std::string_view kQueryCommandLine;
 
-// One character of ANSI text: how many bytes it takes and the Unicode code
-// point the system turns it into.
-struct AnsiChar {
-  std::size_t length = 1;
-  char32_t code = 0;
+// How the system converts ANSI text to UTF-16 and back. PowerShell reads the
+// UTF-16 form that CreateProcessA makes of the command line, so quotes are
+// judged there.
+struct AnsiCodec {
+  // As CreateProcessA converts; nothing where the text cannot be converted.
+  std::function<std::optional<std::u16string>(std::string_view)> toWide;
+  // Nothing where a character has no exact form in the code page.
+  std::function<std::optional<std::string>(std::u16string_view)> toAnsi;
 };
-// Decodes the first character of a non-empty text.
-using AnsiDecoder = std::function<AnsiChar(std::string_view)>;
 
 // PowerShell ends a single-quoted string at the apostrophe and at each of the
 // typographic single quotes U+2018..U+201B.
-bool IsPowerShellSingleQuote(char32_t code);
+bool IsPowerShellSingleQuote(char16_t code);
 
 // The text ready to stand inside a single-quoted PowerShell string: every
 // character that PowerShell would take as a single quote is written twice.
-std::string QuoteForPowerShell(std::string_view text, const AnsiDecoder& decode);
+// Nothing when the text does not survive the trip to UTF-16 and back byte for
+// byte: PowerShell would then see another text than the one meant.
+std::optional<std::string> QuoteForPowerShell(std::string_view text, const AnsiCodec& codec);
 
-// Loads PoshWinRT.dll from the install folder and sets the image.
-std::string BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath, const AnsiDecoder& decode);
+// Loads PoshWinRT.dll from the install folder and sets the image; nothing when
+// either path cannot be quoted.
+std::optional<std::string> BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath,
+                                               const AnsiCodec& codec);

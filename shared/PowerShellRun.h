@@ -1,14 +1,25 @@
 #pragma once
-// What both bridge operations share: running PowerShell under the WOW64 guard.
+// What both bridge operations share: running the system's PowerShell under the
+// WOW64 guard, and the log entries for what went wrong.
 
 #include <cstdint>
 #include <string>
 
 #include "MyTypes.h"
 
+struct PowerShellOutcome {
+  std::uint32_t exitCode = 1;
+  LineList lines;
+  std::uint32_t startError = 0;  // not 0 when PowerShell could not be started
+};
+
 // Runs the command with file-system redirection off, so that a 32-bit program
-// on 64-bit Windows starts the system's native PowerShell.
-std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
-                            LineList& lines);
+// on 64-bit Windows starts the system's native PowerShell, by its full path.
+PowerShellOutcome RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
+                                const MessagePump& pump);
 
 inline constexpr const char* kPowerShellErrorPrefix = "Powershell error: ";
+
+// Logs "Powershell error: " with the captured lines, or with the system's
+// message where PowerShell could not be started.
+void LogPowerShellError(const std::string& logFile, const PowerShellOutcome& outcome);

@@ -1,5 +1,9 @@
 #include "PowerShellRun.h"
 
+#include "PowerShellCommands.h"
+#include "win/Files.h"
+#include "win/WinError.h"
+
 namespace {
 
 class Wow64RedirectionOff {
@@ -18,8 +22,18 @@ class Wow64RedirectionOff {
 
 }  // namespace
 
-std::uint32_t RunPowerShell(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
-                            LineList& lines) {
+PowerShellOutcome RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
+                                const MessagePump& pump) {
   const Wow64RedirectionOff redirectionOff;
-  return RunAndCapture(commandLine, workingFolder, pump, &lines);
+  PowerShellOutcome outcome;
+  RunOptions options;
+  options.applicationName = SystemDirectory() + std::string(kPowerShellBelowSystemFolder);
+  options.startError = &outcome.startError;
+  outcome.exitCode = RunAndCapture(commandLine, workingFolder, pump, &outcome.lines, options);
+  return outcome;
+}
+
+void LogPowerShellError(const std::string& logFile, const PowerShellOutcome& outcome) {
+  WriteToLog(logFile, kPowerShellErrorPrefix + (outcome.startError != 0 ? SystemErrorMessage(outcome.startError)
+                                                                         : JoinLines(outcome.lines)));
 }

@@ -11,6 +11,8 @@ namespace {
 constexpr DWORD kPipeBufferSize = 64 * 1024;
 constexpr DWORD kReadChunk = 64 * 1024;
 constexpr DWORD kPollMilliseconds = 100;
+// How long a stopped child may take to go.
+constexpr DWORD kStopMilliseconds = 5000;
 
 // Reads what waits in the pipe, and never more: the parent still holds the
 // write end, so a read on an empty pipe would not return.
@@ -32,15 +34,35 @@ LineList OutputLines(std::string output) {
   return SplitLines(output);
 }
 
+std::string StoppedLine(std::uint32_t seconds) {
+  return "The program was stopped after " + std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
+}
+
+// A job that ends every process in it when its last handle closes: the child
+// and whatever it starts go together.
+UniqueKernelHandle KillOnCloseJob() {
+  UniqueKernelHandle job(::CreateJobObjectA(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job && !::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    job.reset();
+  }
+  return job;
+}
+
 }  // namespace
 
 std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
-                            LineList* lines) {
+                            LineList* lines, const RunOptions& options) {
   if (lines) lines->clear();
+  if (options.startError) *options.startError = ERROR_SUCCESS;
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   UniqueKernelHandle readEnd, writeEnd;
-  if (!::CreatePipe(readEnd.put(), writeEnd.put(), &inherit, kPipeBufferSize)) return 1;
+  if (!::CreatePipe(readEnd.put(), writeEnd.put(), &inherit, kPipeBufferSize)) {
+    if (options.startError) *options.startError = ::GetLastError();
+    return 1;
+  }
   // Only the write end is the child's business.
   ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
 
@@ -52,28 +74,46 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
   startup.hStdError = writeEnd.get();
   startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
 
+  // No console at all: where Windows Terminal is the default terminal, SW_HIDE
+  // alone still opens a minimised terminal window. Suspended until it is in the job.
+  const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW | CREATE_SUSPENDED;
   std::string mutableCommandLine = commandLine;  // CreateProcessA may write into it
   PROCESS_INFORMATION created{};
-  if (!::CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+  if (!::CreateProcessA(options.applicationName.empty() ? nullptr : options.applicationName.c_str(),
+                        mutableCommandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
+    if (options.startError) *options.startError = ::GetLastError();
     return 1;
   }
   const UniqueKernelHandle process(created.hProcess);
   const UniqueKernelHandle thread(created.hThread);
+  const UniqueKernelHandle job = KillOnCloseJob();
+  const bool inJob = job && ::AssignProcessToJobObject(job.get(), process.get());
+  ::ResumeThread(thread.get());
 
   std::vector<char> buffer(kReadChunk);
   std::string output;
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(options.deadlineSeconds) * 1000;
+  bool stopped = false;
   DWORD wait;
   do {
     wait = ::WaitForSingleObject(process.get(), kPollMilliseconds);
     DrainPipe(readEnd.get(), buffer, output);
     if (pump) pump();
-  } while (wait == WAIT_TIMEOUT);
+    if (wait == WAIT_TIMEOUT && ::GetTickCount64() >= deadline) {
+      if (!inJob || !::TerminateJobObject(job.get(), 1)) ::TerminateProcess(process.get(), 1);
+      ::WaitForSingleObject(process.get(), kStopMilliseconds);
+      stopped = true;
+    }
+  } while (wait == WAIT_TIMEOUT && !stopped);
 
   DWORD exitCode = 1;
-  if (!::GetExitCodeProcess(process.get(), &exitCode)) exitCode = 1;
+  if (stopped || !::GetExitCodeProcess(process.get(), &exitCode)) exitCode = 1;
   DrainPipe(readEnd.get(), buffer, output);
 
-  if (lines) *lines = OutputLines(std::move(output));
+  if (lines) {
+    *lines = OutputLines(std::move(output));
+    if (stopped) lines->push_back(StoppedLine(options.deadlineSeconds));
+  }
   return exitCode;
 }

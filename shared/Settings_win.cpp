@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "AnsiText.h"
 #include "MyTypes.h"
 #include "PathText.h"
 #include "RegistryX.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-std::string CurrentFolder() { return IncludeTrailingBackslash(CurrentDirectory()); }
+std::string CurrentFolder() { return IncludeTrailingBackslash(CurrentDirectory(), AnsiLeadBytes()); }
 
 }  // namespace
 
@@ -16,7 +17,7 @@ TSettings::TSettings() : AppPath(CurrentFolder()) {}
 void TSettings::LoadSettings() {
   TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
   if (!registry.OpenKey(kSettingsKey, false)) return;
-  AppPath = IncludeTrailingBackslash(registry.ReadStringDef("Path", CurrentDirectory()));
+  AppPath = IncludeTrailingBackslash(registry.ReadStringDef("Path", CurrentDirectory()), AnsiLeadBytes());
   if (!IsValidPathName(AppPath)) AppPath = CurrentFolder();
   FormLeft = registry.ReadIntegerDef("FormLeft", -1);
   FormTop = registry.ReadIntegerDef("FormTop", -1);

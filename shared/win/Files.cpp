@@ -10,6 +10,13 @@ DWORD AttributesOf(const std::string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
 }
 
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  const UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // On disk before it replaces anything: a crash after the move must not leave an empty file.
+  return file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -48,10 +55,26 @@ std::string ModuleFileName() {
   }
 }
 
+std::string SystemDirectory() {
+  char path[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+}
+
 bool WriteAll(HANDLE target, std::string_view bytes) {
   DWORD written = 0;
   return ::WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  const std::string replacement = path + ".new";
+  if (WriteNewFile(replacement, bytes) &&
+      ::MoveFileExA(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  ::DeleteFileA(replacement.c_str());
+  return false;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode) {

@@ -14,9 +14,14 @@ bool DirectoryExists(const std::string& path);
 std::string CurrentDirectory();
 // Full path of the running program's executable.
 std::string ModuleFileName();
+// The system folder (System32), without a trailing backslash.
+std::string SystemDirectory();
 
 // The whole file, opened for reading with the given sharing; nothing when it
 // cannot be opened or read in full.
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode);
+// Gives the file these bytes in one step: they are written to a file beside it
+// first, which then takes its place. On any failure the file stays as it was.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 // Writes all the bytes to a file or pipe; false when any of them did not go.
 bool WriteAll(HANDLE target, std::string_view bytes);

@@ -1,9 +1,13 @@
 // Stands in for powershell.exe in the tests. Driven by environment variables:
-//   QV_FAKE_RECORD     file to which it appends its command line and working folder
+//   QV_FAKE_RECORD     file to which it appends what it was started with
 //   QV_FAKE_OUTPUT     file whose bytes it writes to standard output
 //   QV_FAKE_ERROR      file whose bytes it writes to standard error
 //   QV_FAKE_EXIT       its exit code (default 0)
 //   QV_FAKE_SLEEP_MS   how long it waits after recording, before writing
+//   QV_FAKE_SPAWN      when set, it first starts a copy of itself that only sleeps
+// A record is five lines in UTF-8, whatever the code page: the command line
+// as the program received it in UTF-16, its working folder, its own path,
+// "console" or "no console", and the process id of the copy it started (or 0).
 #include <windows.h>
 
 #include <cstdlib>
@@ -20,12 +24,48 @@ std::string Environment(const char* name) {
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-void Record(const std::string& path) {
-  char folder[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(sizeof folder, folder);
+std::string Utf8(const std::wstring& text) {
+  std::string bytes(text.size() * 3, '\0');
+  bytes.resize(::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+  return bytes;
+}
+
+std::wstring CurrentFolder() {
+  wchar_t folder[1024] = {};
+  ::GetCurrentDirectoryW(1024, folder);
+  return folder;
+}
+
+std::wstring OwnPath() {
+  wchar_t path[1024] = {};
+  ::GetModuleFileNameW(nullptr, path, 1024);
+  return path;
+}
+
+// A copy of this program that sleeps as long as this one is told to.
+DWORD StartSleepingCopy() {
+  ::SetEnvironmentVariableA("QV_FAKE_SPAWN", nullptr);
+  ::SetEnvironmentVariableA("QV_FAKE_RECORD", nullptr);
+  std::wstring commandLine = L"\"" + OwnPath() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &created)) {
+    return 0;
+  }
+  const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+  return created.dwProcessId;
+}
+
+void Record(const std::string& path, DWORD copy) {
+  const std::string record = Utf8(::GetCommandLineW()) + "\r\n" + Utf8(CurrentFolder()) + "\r\n" + Utf8(OwnPath()) +
+                             "\r\n" + (::GetConsoleWindow() ? "console" : "no console") + "\r\n" +
+                             std::to_string(copy) + "\r\n";
   const UniqueFile file(
       ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
-  if (file) WriteAll(file.get(), std::string(::GetCommandLineA()) + "\r\n" + folder + "\r\n");
+  if (file) WriteAll(file.get(), record);
 }
 
 void Copy(const std::string& source, DWORD standardHandle) {
@@ -36,7 +76,9 @@ void Copy(const std::string& source, DWORD standardHandle) {
 }  // namespace
 
 int main() {
-  if (const auto record = Environment("QV_FAKE_RECORD"); !record.empty()) Record(record);
+  const auto record = Environment("QV_FAKE_RECORD");
+  const DWORD copy = Environment("QV_FAKE_SPAWN").empty() ? 0 : StartSleepingCopy();
+  if (!record.empty()) Record(record, copy);
   if (const auto sleep = Environment("QV_FAKE_SLEEP_MS"); !sleep.empty()) ::Sleep(std::atoi(sleep.c_str()));
   Copy(Environment("QV_FAKE_OUTPUT"), STD_OUTPUT_HANDLE);
   Copy(Environment("QV_FAKE_ERROR"), STD_ERROR_HANDLE);

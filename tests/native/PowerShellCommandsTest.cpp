@@ -2,80 +2,94 @@
 
 #include <string>
 
-#include "Cp1252.h"
+#include "CodePages.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 
 namespace {
 
 TEST(PowerShellCommandsTest, QueryCommandLineIsFixed) {
-  EXPECT_EQ(kQueryCommandLine.size(), 152u);
-  EXPECT_EQ(kQueryCommandLine.substr(0, 26), "powershell.exe -command \"&");
-  EXPECT_EQ(kQueryCommandLine.back(), '"');
+  const std::string_view head = "powershell.exe -NoProfile -NonInteractive -command \"& {";
+  EXPECT_EQ(kQueryCommandLine.substr(0, head.size()), head);
+  EXPECT_EQ(kQueryCommandLine.size(), 152u + 27u);
+  EXPECT_EQ(kQueryCommandLine.substr(kQueryCommandLine.size() - 31), "::OriginalImageFile.LocalPath}\"");
 }
 
 TEST(PowerShellCommandsTest, SetCommandLineIsMadeOfItsPieces) {
-  const std::string line = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", DecodeCp1252);
+  const auto line = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", CodecFor(1252));
+  ASSERT_TRUE(line);
   const std::string head =
-      "powershell.exe Add-Type -Path 'C:\\Apps\\Lock\\PoshWinRT.dll';\"$image = 'D:\\Pics\\a.jpg';"
-      "[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;";
-  EXPECT_EQ(line.substr(0, head.size()), head);
+      "powershell.exe -NoProfile -NonInteractive Add-Type -Path 'C:\\Apps\\Lock\\PoshWinRT.dll';\"$image = "
+      "'D:\\Pics\\a.jpg';[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;";
+  EXPECT_EQ(line->substr(0, head.size()), head);
   const std::string tail = "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"";
-  EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
-  EXPECT_EQ(line.size(), std::string("powershell.exe Add-Type -Path '").size() + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1);
+  EXPECT_EQ(line->substr(line->size() - tail.size()), tail);
+  const std::size_t pieces = 15 + 16 + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1;
+  EXPECT_EQ(line->size(), pieces + std::string("-NoProfile -NonInteractive ").size());
 }
 
-struct HostileName {
+// A path in one code page, and whether it can reach PowerShell unchanged.
+struct QuotingCase {
   const char* name;
+  unsigned codePage;
   std::string folder;
   std::string image;
+  bool passes;
 };
-void PrintTo(const HostileName& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
 
-class HostileNameTest : public testing::TestWithParam<HostileName> {};
+class QuotingTest : public testing::TestWithParam<QuotingCase> {};
 
-// Whatever the names hold, each stays one string: PowerShell reads back
-// exactly the name, and the command goes on with the fixed text behind it.
-TEST_P(HostileNameTest, NamesCannotLeaveTheirQuotedStrings) {
-  const auto& p = GetParam();
-  const std::string line = BuildSetCommandLine(p.folder, p.image, DecodeCp1252);
-
-  const std::string pathHead = "powershell.exe Add-Type -Path '";
-  ASSERT_EQ(line.rfind(pathHead, 0), 0u);
-  const auto path = ReadSingleQuoted(std::string_view(line).substr(pathHead.size()), DecodeCp1252);
-  ASSERT_TRUE(path.has_value());
-  EXPECT_EQ(path->value, p.folder + "PoshWinRT.dll");
-
-  const std::string_view rest = std::string_view(line).substr(pathHead.size() + path->end);
-  const std::string imageHead = ";\"$image = '";
-  ASSERT_EQ(rest.substr(0, imageHead.size()), imageHead);
-  const auto image = ReadSingleQuoted(rest.substr(imageHead.size()), DecodeCp1252);
-  ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->value, p.image);
-  EXPECT_EQ(rest.substr(imageHead.size() + image->end, 40), ";[Windows.Storage.StorageFile,Windows.St");
+// Whatever the names hold, PowerShell reads back exactly each name from its
+// own string, in the UTF-16 text that the system makes of the line, and the
+// command goes on with the fixed text behind it. A name that would not reach
+// PowerShell as it is gives no command line at all.
+TEST_P(QuotingTest, PowerShellReadsBackExactlyTheNames) {
+  const auto& c = GetParam();
+  const AnsiCodec codec = CodecFor(c.codePage);
+  const auto line = BuildSetCommandLine(c.folder, c.image, codec);
+  if (!c.passes) {
+    EXPECT_FALSE(line.has_value()) << *line;
+    return;
+  }
+  ASSERT_TRUE(line.has_value());
+  const auto wide = codec.toWide(*line);
+  ASSERT_TRUE(wide.has_value());
+  const auto paths = ReadSetCommandLine(*wide);
+  ASSERT_TRUE(paths.has_value()) << *line;
+  EXPECT_EQ(paths->assembly, codec.toWide(c.folder).value() + u"PoshWinRT.dll");
+  EXPECT_EQ(paths->image, codec.toWide(c.image).value());
+  EXPECT_EQ(codec.toAnsi(paths->image), c.image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
-                         testing::Values(HostileName{"Plain", "C:\\Apps\\", "D:\\Pics\\a.jpg"},
-                                         HostileName{"Apostrophe", "C:\\Apps\\", "D:\\Pics\\Rock'n'Roll.jpg"},
-                                         HostileName{"ApostropheInFolder", "C:\\Bob's Apps\\", "D:\\a.jpg"},
-                                         HostileName{"LeftQuote", "C:\\Apps\\", "D:\\\x91';calc;'.jpg"},
-                                         HostileName{"RightQuote", "C:\\Apps\\",
-                                                     "D:\\x\x92;Start-Process calc;\x92.jpg"},
-                                         HostileName{"LowQuote", "C:\\Apps\\", "D:\\x\x82;calc;\x82.jpg"},
-                                         HostileName{"QuoteInFolder", "C:\\x\x92;calc;\x92\\", "D:\\a.jpg"},
-                                         HostileName{"MixedQuoteRuns", "C:\\Apps\\", "D:\\'\x91\x92\x82''.jpg"},
-                                         HostileName{"TrailingQuote", "C:\\Apps\\", "D:\\a.jpg'"},
-                                         HostileName{"DoubleQuotesLookalike", "C:\\Apps\\", "D:\\\x93x\x94.jpg"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, QuotingTest,
+    testing::Values(
+        QuotingCase{"Plain1252", 1252, "C:\\Apps\\", "D:\\Pics\\a.jpg", true},
+        QuotingCase{"Apostrophes1252", 1252, "C:\\Bob's Apps\\", "D:\\Pics\\Rock'n'Roll.jpg'", true},
+        QuotingCase{"RightQuote1252", 1252, "C:\\Apps\\", "D:\\x\x92;Start-Process calc;\x92.jpg", true},
+        QuotingCase{"LeftAndLowQuotes1252", 1252, "C:\\x\x91;calc;\x82\\", "D:\\\x91';calc;'\x82.jpg", true},
+        QuotingCase{"QuoteRuns1252", 1252, "C:\\Apps\\", "D:\\'\x91\x92\x82''.jpg", true},
+        QuotingCase{"DoubleQuoteLookalikes1252", 1252, "C:\\Apps\\", "D:\\\x93x\x94\x84.jpg", true},
+        QuotingCase{"RightQuote1250", 1250, "C:\\Bie\xbf\xb9\x63y\\", "D:\\x\x92;calc;\x92\x82.jpg", true},
+        QuotingCase{"Quotes932", 932, "C:\\Apps\\", "D:\\x\x81\x66;Start-Process calc;\x81\x65.jpg", true},
+        QuotingCase{"TrailBackslash932", 932, "C:\\\x83\x5c\\", "D:\\\x88\xea\x97\x97\x95\x5c\\in'.jpg", true},
+        QuotingCase{"LeadByteBeforeApostrophe932", 932, "C:\\Apps\\", "D:\\\x81';calc;'.jpg", false},
+        QuotingCase{"Quotes936", 936, "C:\\Apps\\", "D:\\x\xa1\xaf;calc;\xa1\xae.jpg", true},
+        QuotingCase{"TrailBackslash936", 936, "C:\\\x81\x5c\\", "D:\\\xb1\xed'.jpg", true},
+        QuotingCase{"RightQuoteUtf8", 65001, "C:\\Apps\\", "D:\\x\xe2\x80\x99;Start-Process calc;\xe2\x80\x99.jpg",
+                    true},
+        QuotingCase{"AllQuotesUtf8", 65001, "C:\\\xe2\x80\x9b\\", "D:\\\xe2\x80\x98\xe2\x80\x9a'.jpg", true},
+        QuotingCase{"InvalidByteUtf8", 65001, "C:\\Apps\\", "D:\\\xff';calc;'.jpg", false},
+        QuotingCase{"OverlongApostropheUtf8", 65001, "C:\\Apps\\", "D:\\\xc0\xa7;calc;\xc0\xa7.jpg", false},
+        QuotingCase{"CutSequenceUtf8", 65001, "C:\\Apps\\", "D:\\a.jpg\xe2\x80", false},
+        QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {
-  EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", DecodeCp1252), "a''b\x91\x91\x92\x92\x82\x82\x93z");
-  // A code page with two-byte characters: the pair is judged as one character.
-  const AnsiDecoder twoByte = [](std::string_view t) {
-    return t.size() >= 2 && static_cast<unsigned char>(t[0]) == 0x81 ? AnsiChar{2, 0x4E00} : DecodeCp1252(t);
-  };
-  EXPECT_EQ(QuoteForPowerShell("\x81'x'", twoByte), "\x81'x''");
+  EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", CodecFor(1252)), "a''b\x91\x91\x92\x92\x82\x82\x93z");
+  EXPECT_EQ(QuoteForPowerShell("\x95\x5c'\x81\x66", CodecFor(932)), "\x95\x5c''\x81\x66\x81\x66");
+  EXPECT_EQ(QuoteForPowerShell("", CodecFor(65001)), "");
 }
 
 }  // namespace

@@ -1,44 +1,62 @@
 #pragma once
-// Reads a single-quoted string the way PowerShell's tokenizer does, so a test
-// can see where a built command line's string really ends.
+// Reads a single-quoted string the way PowerShell's tokenizer does, in the
+// UTF-16 text that PowerShell receives, so a test can see where a built
+// command line's string really ends.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "PowerShellCommands.h"
-
 // PowerShell's tokenizer takes these as single quotes; written out here apart
 // from the production code so that the tests do not trust what they check.
-inline bool TokenizerSingleQuote(char32_t code) {
+inline bool TokenizerSingleQuote(char16_t code) {
   return code == 0x27 || code == 0x2018 || code == 0x2019 || code == 0x201A || code == 0x201B;
 }
 
 struct SingleQuotedString {
-  std::string value;    // the text the string stands for
-  std::size_t end = 0;  // offset just behind its closing quote
+  std::u16string value;  // the text the string stands for
+  std::size_t end = 0;   // offset just behind its closing quote
 };
 
 // `text` starts right behind an opening quote.
-inline std::optional<SingleQuotedString> ReadSingleQuoted(std::string_view text, const AnsiDecoder& decode) {
+inline std::optional<SingleQuotedString> ReadSingleQuoted(std::u16string_view text) {
   SingleQuotedString result;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const AnsiChar ch = decode(text.substr(i));
-    if (!TokenizerSingleQuote(ch.code)) {
-      result.value += text.substr(i, ch.length);
-      i += ch.length;
-      continue;
-    }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result.value += text[i];
+    if (!TokenizerSingleQuote(text[i])) continue;
     // Two quote characters in a row stand for one quote in the text.
-    const std::size_t next = i + ch.length;
-    if (next < text.size() && TokenizerSingleQuote(decode(text.substr(next)).code)) {
-      result.value += text.substr(i, ch.length);
-      i = next + decode(text.substr(next)).length;
+    if (i + 1 < text.size() && TokenizerSingleQuote(text[i + 1])) {
+      ++i;
       continue;
     }
-    result.end = next;
+    result.value.pop_back();
+    result.end = i + 1;
     return result;
   }
   return std::nullopt;
+}
+
+// Reads the set command line as PowerShell does: the assembly's path and the
+// image path, each from its own single-quoted string, and the fixed text that
+// must follow each. Nothing when the line does not have that shape.
+struct SetCommandPaths {
+  std::u16string assembly;
+  std::u16string image;
+};
+inline std::optional<SetCommandPaths> ReadSetCommandLine(std::u16string_view line) {
+  const std::u16string_view head = u"powershell.exe -NoProfile -NonInteractive Add-Type -Path '";
+  const std::u16string_view imageHead = u";\"$image = '";
+  const std::u16string_view scriptHead = u";[Windows.Storage.StorageFile,";
+  if (line.substr(0, head.size()) != head) return std::nullopt;
+  line.remove_prefix(head.size());
+  const auto assembly = ReadSingleQuoted(line);
+  if (!assembly) return std::nullopt;
+  line.remove_prefix(assembly->end);
+  if (line.substr(0, imageHead.size()) != imageHead) return std::nullopt;
+  line.remove_prefix(imageHead.size());
+  const auto image = ReadSingleQuoted(line);
+  if (!image) return std::nullopt;
+  line.remove_prefix(image->end);
+  if (line.substr(0, scriptHead.size()) != scriptHead) return std::nullopt;
+  return SetCommandPaths{assembly->value, image->value};
 }

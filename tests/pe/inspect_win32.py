@@ -51,6 +51,9 @@ class Quorshift(unittest.TestCase):
         # Asking for the current image and saving the settings belong to the configuration program.
         self.assertNotIn("GetLockScreenImage", symbols)
         self.assertNotIn("SaveSettings", symbols)
+        # Nor the command line that asks for the current image.
+        self.assertNotIn(b"::OriginalImageFile.LocalPath}", self.exe.read_bytes())
+        self.assertIn(b"::OriginalImageFile.LocalPath) -and", self.exe.read_bytes())
 
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "MyTypes.h"
@@ -101,6 +102,45 @@ TEST_F(ActivityLogTest, AFileHeldOpenElsewhereLosesTheEntry) {
   EXPECT_EQ(ReadFileBytes(log_), "before\r\n");
   EXPECT_EQ(AppendToFile(scratch_ + "no-such-folder\\x.log", "x"), 0);
   EXPECT_EQ(AppendToFile(log_, "after\r\n"), 15);
+}
+
+// Trimming rewrites most of the log. A trim stopped at any moment (a crash, a
+// full disk, the power) must leave the whole old log or the whole trimmed one:
+// the trim is stopped as soon as the log's size changes.
+TEST_F(ActivityLogTest, ATrimStoppedMidwayLeavesAWholeLog) {
+  constexpr std::size_t kLineLength = 100;
+  constexpr std::size_t kLines = 1342177;  // 128 MiB, less a few bytes
+  constexpr std::int32_t kLimit = 96 << 20;
+  std::string before;
+  before.reserve(kLines * kLineLength);
+  char line[kLineLength + 1];
+  for (std::size_t i = 0; i < kLines; ++i) {
+    std::snprintf(line, sizeof line, "%09zu%*s\r\n", i, static_cast<int>(kLineLength - 11), "");
+    before.append(line, kLineLength);
+  }
+  const std::size_t keptLines = (kLimit - 1) / kLineLength;
+  const std::string_view after = std::string_view(before).substr((kLines - keptLines) * kLineLength);
+  WriteFileBytes(log_, before);
+
+  Child trim;
+  std::string command = TestProgramFolder() + "trim_log.exe";
+  command += " \"" + log_ + "\" " + std::to_string(kLimit);
+  StartProgram(command, scratch_, trim);
+  bool stopped = false;
+  while (trim.Wait(0) == WAIT_TIMEOUT) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExA(log_.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow != before.size()) {
+      stopped = ::TerminateProcess(trim.process.get(), 9);
+      break;
+    }
+  }
+  ASSERT_EQ(trim.Wait(30000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_TRUE(log == before || log == after) << "a log of " << log.size() << " bytes, neither the " << before.size()
+                                             << " before nor the " << after.size() << " after the trim"
+                                             << (stopped ? " (stopped midway)" : "");
+  std::printf("trim %s\n", stopped ? "stopped midway" : "ran to its end");
 }
 
 }  // namespace

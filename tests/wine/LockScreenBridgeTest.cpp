@@ -2,19 +2,27 @@
 
 #include "AnsiText.h"
 #include "MyTypes.h"
-#include "PathText.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
+#include "win/WinError.h"
 
 namespace {
 
-// The double beside this test program answers every bare "powershell.exe".
+// The double stands at the system's PowerShell path in the test prefix.
 class LockScreenBridgeTest : public testing::Test {
  protected:
   void TearDown() override { ResetFake(); }
 
-  std::vector<FakeRun> Runs() const { return ReadFakeRuns(record_); }
+  // The runs of the double, each checked for what every bridge run shares.
+  std::vector<FakeRun> Runs() const {
+    auto runs = ReadFakeRuns(record_);
+    for (const auto& run : runs) {
+      EXPECT_EQ(run.program, SystemPowerShell());
+      EXPECT_EQ(run.commandLine.rfind("powershell.exe -NoProfile -NonInteractive ", 0), 0u) << run.commandLine;
+    }
+    return runs;
+  }
 
   const std::string scratch_ = ScratchFolder("bridge");
   const std::string record_ = scratch_ + "runs.txt";
@@ -42,7 +50,7 @@ TEST_P(QueryTest, ExitCodeAndLinesDecideTheAnswer) {
   const auto runs = Runs();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].commandLine, kQueryCommandLine);
-  EXPECT_EQ(IncludeTrailingBackslash(runs[0].workingFolder), scratch_);
+  EXPECT_EQ(runs[0].workingFolder + "\\", scratch_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +83,9 @@ void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class SetTest : public LockScreenBridgeTest, public testing::WithParamInterface<SetCase> {};
 
-TEST_P(SetTest, LogsOnlyAFailureThatSaysSomething) {
+// The set script prints nothing when it works, and its exit code tells only of
+// its last statement: whatever it prints is a failure, whatever the code.
+TEST_P(SetTest, LogsWhateverPowerShellSays) {
   const auto& c = GetParam();
   WriteFileBytes(scratch_ + "PoshWinRT.dll", "");
   ConfigureFake({.recordFile = record_, .output = c.output, .exitCode = c.exitCode}, scratch_);
@@ -85,19 +95,19 @@ TEST_P(SetTest, LogsOnlyAFailureThatSaysSomething) {
   EXPECT_EQ(LogMessages(log_), c.log);
   const auto runs = Runs();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].commandLine, BuildSetCommandLine(scratch_, image, DecodeAnsiChar));
-  EXPECT_EQ(IncludeTrailingBackslash(runs[0].workingFolder), scratch_);
+  EXPECT_EQ(runs[0].commandLine, BuildSetCommandLine(scratch_, image, CodePageCodec(0)));
+  EXPECT_EQ(runs[0].workingFolder + "\\", scratch_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SetTest,
-                         testing::Values(SetCase{"Success", 0, "", {}},
-                                         SetCase{"SuccessWithChatter", 0, "WARNING: slow\r\n", {}},
-                                         SetCase{"FailedWithLines",
-                                                 1,
-                                                 "Add-Type : no\r\nat line 1\r\n",
-                                                 {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
-                                         SetCase{"FailedSilently", 5, "", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetTest,
+    testing::Values(SetCase{"Success", 0, "", {}},
+                    SetCase{"FailedCallButLoopEndedWell", 0, "Add-Type : cannot load\r\n",
+                            {"Powershell error: Add-Type : cannot load"}},
+                    SetCase{"FailedWithLines", 1, "Add-Type : no\r\nat line 1\r\n",
+                            {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
+                    SetCase{"FailedSilently", 5, "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreenBridgeTest, MissingAssemblyIsLoggedOnceAndRunsNothing) {
   ConfigureFake({.recordFile = record_}, scratch_);
@@ -106,10 +116,25 @@ TEST_F(LockScreenBridgeTest, MissingAssemblyIsLoggedOnceAndRunsNothing) {
   EXPECT_FALSE(PathExists(record_));
 }
 
-// The names travel through the system's conversion to Unicode on their way to
+// The double is moved away for a while: both operations then log why
+// PowerShell did not start.
+TEST_F(LockScreenBridgeTest, APowerShellThatCannotStartIsLoggedWithTheSystemsReason) {
+  const std::string powerShell = SystemPowerShell();
+  const std::string away = scratch_ + "powershell.away";
+  ASSERT_TRUE(::MoveFileA(powerShell.c_str(), away.c_str()));
+  WriteFileBytes(scratch_ + "PoshWinRT.dll", "");
+  SetLockScreenImage(scratch_ + "a.jpg", log_, scratch_);
+  EXPECT_EQ(GetLockScreenImage(log_, scratch_), "");
+  ASSERT_TRUE(::MoveFileA(away.c_str(), powerShell.c_str()));
+
+  const std::string reason = "Powershell error: " + SystemErrorMessage(ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{reason, reason}));
+}
+
+// The names travel through the system's conversion to UTF-16 on their way to
 // PowerShell; what arrives must still hold each name inside its own string.
 TEST_F(LockScreenBridgeTest, HostileNamesArriveQuoted) {
-  ASSERT_EQ(::GetACP(), 1252u) << "the table below is written in Windows-1252";
+  ASSERT_EQ(::GetACP(), 1252u) << "the names below are written in Windows-1252";
   const std::string folder = scratch_ + "Bob's \x92;calc;\x92 Apps\\";
   WriteFileBytes(folder + "PoshWinRT.dll", "");
   ConfigureFake({.recordFile = record_}, scratch_);
@@ -120,20 +145,27 @@ TEST_F(LockScreenBridgeTest, HostileNamesArriveQuoted) {
   const auto runs = Runs();
   ASSERT_EQ(runs.size(), images.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::string& line = runs[i].commandLine;
-    const std::string imageHead = ";\"$image = '";
-    const auto start = line.find(imageHead);
-    ASSERT_NE(start, std::string::npos) << line;
-    const auto path = ReadSingleQuoted(std::string_view(line).substr(31), DecodeAnsiChar);
-    ASSERT_TRUE(path.has_value()) << line;
-    EXPECT_EQ(path->value, folder + "PoshWinRT.dll");
-    EXPECT_EQ(31 + path->end, start);
-    const auto quoted = ReadSingleQuoted(std::string_view(line).substr(start + imageHead.size()), DecodeAnsiChar);
-    ASSERT_TRUE(quoted.has_value()) << line;
-    EXPECT_EQ(quoted->value, images[i]);
-    EXPECT_EQ(line.substr(start + imageHead.size() + quoted->end, 2), ";[");
+    const auto paths =
+        ReadSetCommandLine(std::u16string(runs[i].wideCommandLine.begin(), runs[i].wideCommandLine.end()));
+    ASSERT_TRUE(paths.has_value()) << runs[i].commandLine;
+    const auto assembly = WideFromAnsi(folder + "PoshWinRT.dll");
+    const auto image = WideFromAnsi(images[i]);
+    EXPECT_EQ(paths->assembly, std::u16string(assembly.begin(), assembly.end()));
+    EXPECT_EQ(paths->image, std::u16string(image.begin(), image.end()));
   }
   EXPECT_TRUE(LogMessages(log_).empty());
+}
+
+// Run in code page 932, where a lead byte followed by a quote is no character
+// that PowerShell could be handed unchanged.
+TEST_F(LockScreenBridgeTest, CodePage932PathsThatWouldChangeOnTheWayAreNotPassed) {
+  ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
+  WriteFileBytes(scratch_ + "PoshWinRT.dll", "");
+  ConfigureFake({.recordFile = record_}, scratch_);
+  const std::string image = scratch_ + "\x81';Start-Process calc;'.jpg";
+  SetLockScreenImage(image, log_, scratch_);
+  EXPECT_EQ(LogMessages(log_), std::vector<std::string>{"Image path cannot be passed to PowerShell: " + image});
+  EXPECT_FALSE(PathExists(record_));
 }
 
 }  // namespace

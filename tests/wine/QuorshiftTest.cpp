@@ -3,23 +3,26 @@
 #include <map>
 #include <set>
 
-#include "PathText.h"
 #include "TestSupport.h"
 #include "win/UniqueHandle.h"
 
 namespace {
 
-// An install folder holding a copy of quorshift.exe, the PowerShell double
-// (found first, beside the program) and PoshWinRT.dll, and a picture tree.
+// An install folder holding a copy of quorshift.exe and PoshWinRT.dll, and a
+// picture tree. The PowerShell double stands at the system's PowerShell path;
+// copies of it beside the program and in the current folder must not be run.
 class QuorshiftTest : public testing::Test {
  protected:
+  explicit QuorshiftTest(const std::string& appFolder = "app") : app_(scratch_ + appFolder + "\\") {}
+
   void SetUp() override {
     ASSERT_FALSE(QuorshiftExe().empty()) << "QUORVANE_QUORSHIFT names no program";
     ClearSettingsKey();
     MakeFolders(app_);
     ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
-    ASSERT_TRUE(
-        ::CopyFileA((TestProgramFolder() + "powershell.exe").c_str(), (app_ + "powershell.exe").c_str(), FALSE));
+    const std::string fake = TestProgramFolder() + "powershell.exe";
+    ASSERT_TRUE(::CopyFileA(fake.c_str(), (app_ + "powershell.exe").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileA(fake.c_str(), (scratch_ + "powershell.exe").c_str(), FALSE));
     WriteFileBytes(app_ + "PoshWinRT.dll", "");
     ConfigureFake({.recordFile = record_}, scratch_);
   }
@@ -34,7 +37,8 @@ class QuorshiftTest : public testing::Test {
     if (!path.empty()) StoreSetting("Path", TextValue(path));
   }
 
-  int RunQuorshift() const { return RunProgram("\"" + app_ + "quorshift.exe\"", scratch_); }
+  // A run that has not ended after 30 seconds is stopped and fails.
+  int RunQuorshift() const { return RunProgram("\"" + app_ + "quorshift.exe\"", scratch_, 30000); }
 
   // The images handed to PowerShell, one per run that got that far.
   std::vector<std::string> ImagesSet() const {
@@ -48,7 +52,7 @@ class QuorshiftTest : public testing::Test {
   }
 
   const std::string scratch_ = ScratchFolder("quorshift");
-  const std::string app_ = scratch_ + "app\\";
+  const std::string app_;
   const std::string pics_ = scratch_ + "pics\\";
   const std::string record_ = scratch_ + "runs.txt";
   const std::string log_ = app_ + "quorshift.log";
@@ -74,9 +78,24 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
 
   const auto runs = ReadFakeRuns(record_);
   ASSERT_EQ(runs.size(), static_cast<std::size_t>(kRuns));
-  EXPECT_EQ(runs[0].commandLine.find("powershell.exe Add-Type -Path '" + app_ + "PoshWinRT.dll';"), 0u);
-  EXPECT_EQ(IncludeTrailingBackslash(runs[0].workingFolder), app_);
+  EXPECT_EQ(runs[0].commandLine.find("powershell.exe -NoProfile -NonInteractive Add-Type -Path '" + app_ +
+                                     "PoshWinRT.dll';"),
+            0u);
+  EXPECT_EQ(runs[0].workingFolder + "\\", app_);
+  EXPECT_EQ(runs[0].program, SystemPowerShell());
   EXPECT_FALSE(PathExists(log_));
+}
+
+// quorshift has no console; a console child would get a window of its own
+// (under Wine only where there is a display to show it on).
+TEST_F(QuorshiftTest, PowerShellRunsWithoutAConsoleWindow) {
+  ASSERT_TRUE(::GetEnvironmentVariableA("DISPLAY", nullptr, 0) > 0) << "needs a display: scripts/test.sh starts Xvfb";
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+  ASSERT_EQ(RunQuorshift(), 0);
+  const auto runs = ReadFakeRuns(record_);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].console);
 }
 
 struct TreeCase {
@@ -201,6 +220,87 @@ TEST_F(QuorshiftTest, ASecondCopyEndsAtOnceWhileTheFirstWaits) {
   EXPECT_EQ(firstCode, 0u);
   EXPECT_EQ(ReadFakeRuns(record_).size(), 1u);
   EXPECT_FALSE(PathExists(log_));
+}
+
+// Links to a parent folder would make the walk list the tree again and again,
+// and two of them would make it endless: each folder is searched once. A link
+// to a folder outside the tree is followed as any folder.
+TEST_F(QuorshiftTest, FolderLinksLeadToEachFolderOnce) {
+  WriteFileBytes(pics_ + "b\\real.jpg", "r");
+  MakeFolders(pics_ + "a");
+  MakeFolders(pics_ + "b\\c");
+  MakeFolderLink(pics_ + "a\\up", pics_);
+  MakeFolderLink(pics_ + "b\\c\\up", pics_ + "b");
+  WriteFileBytes(scratch_ + "outside\\o.png", "o");
+  MakeFolderLink(pics_ + "out", scratch_ + "outside");
+  StoreSettings(true, pics_);
+
+  constexpr int kRuns = 16;
+  for (int i = 0; i < kRuns; ++i) ASSERT_EQ(RunQuorshift(), 0);
+  const auto images = ImagesSet();
+  EXPECT_EQ(images.size(), static_cast<std::size_t>(kRuns));
+  // Each of the two is drawn with chance 1/2: missing one happens once in 30,000 times.
+  EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
+            (std::set<std::string>{pics_ + "b\\real.jpg", pics_ + "out\\o.png"}));
+  EXPECT_FALSE(PathExists(log_));
+}
+
+// Entries that no program could open by the path the search would give: names
+// that the code page can only show with look-alikes, and full paths of
+// MAX_PATH characters or more. Only good.jpg can ever be set.
+TEST_F(QuorshiftTest, EntriesThatCannotBeOpenedAreNotDrawn) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the names below have no form in Windows-1252";
+  WriteFileBytes(pics_ + "good.jpg", "g");
+  const auto createWide = [](const std::wstring& path) {
+    const UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(file);
+  };
+  const std::wstring pictures = LongWidePath(pics_);
+  for (int i = 0; i < 8; ++i) {
+    createWide(pictures + L"\x03b1lpha" + std::to_wstring(i) + L".jpg");  // alpha: "alpha" in the ANSI calls
+    createWide(pictures + L"\x03c9mega" + std::to_wstring(i) + L".png");  // omega
+  }
+  ASSERT_TRUE(::CreateDirectoryW((pictures + L"\x03c6older").c_str(), nullptr));  // phi
+  createWide(pictures + L"\x03c6older\\in.jpg");
+  // A folder whose search pattern still fits, holding names that make full
+  // paths of exactly MAX_PATH characters and more.
+  std::string deep = pics_ + std::string(200 - pics_.size(), 'd') + "\\";
+  ASSERT_TRUE(::CreateDirectoryW(LongWidePath(deep).c_str(), nullptr));
+  for (std::size_t length = MAX_PATH; length < MAX_PATH + 8; ++length) {
+    const std::string name = std::string(length - deep.size() - 4, 'n') + ".jpg";
+    createWide(LongWidePath(deep) + std::wstring(name.begin(), name.end()));
+  }
+  StoreSettings(true, pics_);
+
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(4, pics_ + "good.jpg"));
+}
+
+// In code page 932 the second byte of 表 (0x95 0x5C) and ソ (0x83 0x5C) is a
+// backslash: folders so named are searched as any other, and a program in
+// such a folder finds its own folder and log.
+class CodePage932Test : public QuorshiftTest {
+ protected:
+  CodePage932Test() : QuorshiftTest("\x83\x5c\x83\x74\x83\x67") {}  // ソフト
+};
+
+TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
+  ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
+  const std::string list = pics_ + "\x88\xea\x97\x97\x95\x5c";  // 一覧表
+  WriteFileBytes(list + "\\in.jpg", "i");
+  for (const std::string& dir : {pics_, list}) {
+    ::DeleteFileA(record_.c_str());
+    StoreSettings(true, dir);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>(2, list + "\\in.jpg")) << dir;
+  }
+  const auto runs = ReadFakeRuns(record_);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0].workingFolder + "\\", app_);
+
+  ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(LogMessages(app_ + "quorshift.log"), std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file"});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "MyTypes.h"
-#include "PathText.h"
 #include "TestSupport.h"
 
 namespace {
@@ -38,7 +37,7 @@ TEST_F(RunAndCaptureTest, CollectsFarMoreThanThePipeHoldsAndTheExitCode) {
   EXPECT_GE(pumped, 1);
   const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(IncludeTrailingBackslash(runs[0].workingFolder), scratch_);
+  EXPECT_EQ(runs[0].workingFolder + "\\", scratch_);
 }
 
 TEST_F(RunAndCaptureTest, ConvertsOemOutputAndReadsStandardError) {
@@ -56,14 +55,58 @@ TEST_F(RunAndCaptureTest, OutputStopsAtTheFirstNulByte) {
   EXPECT_EQ(lines, (LineList{"kept", "also"}));
 }
 
-TEST_F(RunAndCaptureTest, AProgramThatCannotStartGivesOneAndNoLines) {
-  LineList lines{"stale"};
+TEST_F(RunAndCaptureTest, AProgramThatCannotStartGivesOneNoLinesAndTheReason) {
+  for (const RunOptions& options : {RunOptions{.applicationName = ""}, RunOptions{.applicationName = scratch_ + "x.exe"}}) {
+    LineList lines{"stale"};
+    int pumped = 0;
+    std::uint32_t error = 0;
+    RunOptions withError = options;
+    withError.startError = &error;
+    EXPECT_EQ(RunAndCapture(
+                  "no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, &lines, withError),
+              1u);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(pumped, 0);
+    EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+  }
+}
+
+TEST_F(RunAndCaptureTest, StartsTheNamedProgramWhateverTheCommandLineSays) {
+  ConfigureFake({.recordFile = scratch_ + "runs.txt", .exitCode = 3}, scratch_);
+  std::uint32_t error = 99;
+  EXPECT_EQ(RunAndCapture("powershell.exe -NoProfile", scratch_, {}, nullptr,
+                          {.applicationName = fake_, .startError = &error}),
+            3u);
+  EXPECT_EQ(error, 0u);
+  const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].program, fake_);
+  EXPECT_EQ(runs[0].commandLine, "powershell.exe -NoProfile");
+}
+
+bool HasEnded(DWORD processId) {
+  const UniqueKernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+  return !process || ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+}
+
+// A hung child must not hold its caller for ever: at the deadline it is ended
+// together with what it started, and the caller learns why.
+TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
+  ConfigureFake({.recordFile = scratch_ + "runs.txt", .output = "never written\r\n", .sleepMs = 600000, .spawn = true},
+                scratch_);
+  LineList lines;
   int pumped = 0;
   EXPECT_EQ(RunAndCapture(
-                "no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, &lines),
+                fake_, scratch_, [&] { ++pumped; }, &lines, {.deadlineSeconds = 2}),
             1u);
-  EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(pumped, 0);
+  EXPECT_EQ(lines, LineList{"The program was stopped after 2 seconds."});
+  EXPECT_GE(pumped, 10);
+  const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_NE(runs[0].copyProcessId, 0u) << "the double did not start its copy";
+  // The copy sleeps as long as its parent was told to.
+  for (int i = 0; i < 50 && !HasEnded(runs[0].copyProcessId); ++i) ::Sleep(100);
+  EXPECT_TRUE(HasEnded(runs[0].copyProcessId)) << "the child's own child outlived the deadline";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class SettingsTest : public testing::Test {
 
   const std::string scratch_ = ScratchFolder("settings");
   // The current directory with its trailing backslash, as the defaults take it.
-  const std::string here_ = IncludeTrailingBackslash(scratch_.substr(0, scratch_.size() - 1));
+  const std::string here_ = scratch_;
 };
 
 TEST_F(SettingsTest, NoKeyLeavesTheDefaults) {

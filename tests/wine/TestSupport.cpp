@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnsiText.h"
 #include "LineList.h"
+#include "PowerShellCommands.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
@@ -17,7 +19,45 @@ std::string TestProgramFolder() {
 
 namespace {
 
+// Wine starts a Unix program named by its Z: path, but hands back no handle
+// to wait on: the caller waits for the program's work to show instead.
+void StartUnixProgram(std::wstring commandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &created)) {
+    const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+  }
+}
+
+// The Unix path of a "\\?\Z:\..." or "Z:\..." path, in the form of the wide calls.
+std::wstring UnixPath(std::wstring path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) path.erase(0, 4);
+  path.erase(0, 2);  // the drive
+  for (auto& c : path) {
+    if (c == L'\\') c = L'/';
+  }
+  while (path.size() > 1 && path.back() == L'/') path.pop_back();
+  return path;
+}
+
+bool WaitForAttributes(const std::wstring& path, bool present) {
+  for (int i = 0; i < 100; ++i) {
+    if ((::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+// Neither RemoveDirectoryW nor DeleteFileW removes a Unix link to a folder under Wine.
+void RemoveFolderLink(const std::wstring& link) {
+  StartUnixProgram(L"Z:\\bin\\rm \"" + UnixPath(link) + L"\"");
+  WaitForAttributes(link, false);
+}
+
 // Wide calls with the "\\?\" form, so that trees deeper than MAX_PATH go too.
+// Links are removed, never followed.
 void DeleteTreeWide(const std::wstring& path) {
   WIN32_FIND_DATAW entry;
   const UniqueFind search(::FindFirstFileW((path + L"\\*").c_str(), &entry));
@@ -27,7 +67,9 @@ void DeleteTreeWide(const std::wstring& path) {
       if (name == L"." || name == L"..") continue;
       const std::wstring child = path + L"\\" + name;
       ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveFolderLink(child);
+      } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         DeleteTreeWide(child);
       } else {
         ::DeleteFileW(child.c_str());
@@ -39,20 +81,23 @@ void DeleteTreeWide(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring LongWidePath(const std::string& path) {
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                                    static_cast<int>(wide.size())));
-  return L"\\\\?\\" + wide;
-}
+std::wstring LongWidePath(const std::string& path) { return L"\\\\?\\" + WideFromAnsi(path); }
 
 void DeleteTree(const std::string& path) { DeleteTreeWide(LongWidePath(path)); }
 
 void MakeFolders(const std::string& path) {
-  for (std::size_t i = path.find('\\', 3); i != std::string::npos; i = path.find('\\', i + 1)) {
-    ::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  const std::wstring wide = WideFromAnsi(path);
+  for (std::size_t i = wide.find(L'\\', 3); i != std::wstring::npos; i = wide.find(L'\\', i + 1)) {
+    ::CreateDirectoryW(wide.substr(0, i).c_str(), nullptr);
   }
-  ::CreateDirectoryA(path.c_str(), nullptr);
+  ::CreateDirectoryW(wide.c_str(), nullptr);
+}
+
+void MakeFolderLink(const std::string& link, const std::string& target) {
+  const std::wstring wideLink = WideFromAnsi(link);
+  ASSERT_TRUE(link.rfind("Z:", 0) == 0 && target.rfind("Z:", 0) == 0) << link << " -> " << target;
+  StartUnixProgram(L"Z:\\bin\\ln -s \"" + UnixPath(WideFromAnsi(target)) + L"\" \"" + UnixPath(wideLink) + L"\"");
+  ASSERT_TRUE(WaitForAttributes(wideLink, true)) << "no link " << link;
 }
 
 std::string ScratchFolder(const std::string& name) {
@@ -63,7 +108,7 @@ std::string ScratchFolder(const std::string& name) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD attributes) {
-  MakeFolders(path.substr(0, path.find_last_of('\\')));
+  MakeFolders(FolderOf(path, AnsiLeadBytes()));
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
   ASSERT_TRUE(file) << path;
   ASSERT_TRUE(WriteAll(file.get(), bytes)) << path;
@@ -87,10 +132,27 @@ std::vector<std::string> LogMessages(const std::string& logFile) {
   return messages;
 }
 
+namespace {
+
+std::wstring FromUtf8(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+  return wide;
+}
+
+std::string AnsiFromUtf8(const std::string& text) { return ExactAnsi(FromUtf8(text)).value_or("<not ANSI>"); }
+
+}  // namespace
+
 std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile) {
   const LineList lines = SplitLines(ReadFileBytes(recordFile));
   std::vector<FakeRun> runs;
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) runs.push_back({lines[i], lines[i + 1]});
+  for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+    runs.push_back({AnsiFromUtf8(lines[i]), FromUtf8(lines[i]), AnsiFromUtf8(lines[i + 1]),
+                    AnsiFromUtf8(lines[i + 2]), lines[i + 3] == "console",
+                    static_cast<DWORD>(std::strtoul(lines[i + 4].c_str(), nullptr, 10))});
+  }
   return runs;
 }
 
@@ -107,10 +169,12 @@ void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch) {
   }
   SetEnv("QV_FAKE_EXIT", std::to_string(behaviour.exitCode));
   if (behaviour.sleepMs > 0) SetEnv("QV_FAKE_SLEEP_MS", std::to_string(behaviour.sleepMs));
+  if (behaviour.spawn) SetEnv("QV_FAKE_SPAWN", "1");
 }
 
 void ResetFake() {
-  for (const char* name : {"QV_FAKE_RECORD", "QV_FAKE_OUTPUT", "QV_FAKE_ERROR", "QV_FAKE_EXIT", "QV_FAKE_SLEEP_MS"}) {
+  for (const char* name : {"QV_FAKE_RECORD", "QV_FAKE_OUTPUT", "QV_FAKE_ERROR", "QV_FAKE_EXIT", "QV_FAKE_SLEEP_MS",
+                           "QV_FAKE_SPAWN"}) {
     ClearEnv(name);
   }
 }
@@ -141,10 +205,15 @@ void StartProgram(const std::string& commandLine, const std::string& workingFold
   FAIL() << commandLine << " could not be started: error " << error;
 }
 
-int RunProgram(const std::string& commandLine, const std::string& workingFolder) {
+int RunProgram(const std::string& commandLine, const std::string& workingFolder, DWORD limit) {
   Child child;
   StartProgram(commandLine, workingFolder, child);
-  if (!child.process || child.Wait() != WAIT_OBJECT_0) return -1;
+  if (!child.process) return -1;
+  if (child.Wait(limit) != WAIT_OBJECT_0) {
+    ::TerminateProcess(child.process.get(), 1);
+    child.Wait();
+    return -1;
+  }
   DWORD code = 0;
   return ::GetExitCodeProcess(child.process.get(), &code) ? static_cast<int>(code) : -1;
 }
@@ -169,6 +238,8 @@ void StoreSetting(const char* name, const StoredValue& value) {
 }
 
 void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
+
+std::string SystemPowerShell() { return SystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
 
 std::string QuorshiftExe() {
   const char* unixPath = std::getenv("QUORVANE_QUORSHIFT");

@@ -32,8 +32,12 @@ std::vector<std::string> LogMessages(const std::string& logFile);
 
 // One start of the PowerShell double.
 struct FakeRun {
-  std::string commandLine;
+  std::string commandLine;  // in the ANSI code page, where it converts exactly
+  std::wstring wideCommandLine;  // as the program received it
   std::string workingFolder;
+  std::string program;  // the double's own path
+  bool console = false;  // whether it had a console window
+  DWORD copyProcessId = 0;  // the copy it started, if told to
 };
 std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile);
 // What the double writes, does and answers: set before a run, cleared after.
@@ -43,6 +47,7 @@ struct FakeBehaviour {
   std::string errorOutput;
   int exitCode = 0;
   int sleepMs = 0;
+  bool spawn = false;  // start a sleeping copy first
 };
 void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch);
 void ResetFake();
@@ -53,7 +58,11 @@ struct Child {
   DWORD Wait(DWORD milliseconds = INFINITE) const;
 };
 void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child);
-int RunProgram(const std::string& commandLine, const std::string& workingFolder = {});
+// A program still running after `limit` milliseconds is ended, and gives -1.
+int RunProgram(const std::string& commandLine, const std::string& workingFolder = {}, DWORD limit = 60000);
+
+// Makes `link` a symbolic link to the folder `target`, as Unix sees them (both on Z:).
+void MakeFolderLink(const std::string& link, const std::string& target);
 
 // Values of the settings key as a fixture writes them: a registry type and raw bytes.
 struct StoredValue {
@@ -67,6 +76,9 @@ StoredValue DwordValue(std::uint32_t value);
 void StoreSetting(const char* name, const StoredValue& value);
 // Removes HKCU\SOFTWARE\Tolvenark and everything below it.
 void ClearSettingsKey();
+
+// Where the bridge finds PowerShell: the double stands there in the test prefix.
+std::string SystemPowerShell();
 
 // The 64-bit quorshift.exe of this build, as a Windows path.
 std::string QuorshiftExe();

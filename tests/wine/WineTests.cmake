@@ -10,8 +10,8 @@ set(QUORVANE_WINE_ENV
 )
 set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
 
-# The double sits beside the test programs: the search for a bare
-# "powershell.exe" looks in the parent program's folder first.
+# The double is built beside the test programs; the fixture below puts it at the
+# system's PowerShell path in the test prefix.
 add_executable(fake_powershell doubles/FakePowerShell.cpp)
 target_link_libraries(fake_powershell PRIVATE quorvane_shared)
 set_target_properties(fake_powershell PROPERTIES OUTPUT_NAME powershell RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
@@ -20,26 +20,53 @@ add_library(wine_test_support STATIC wine/TestSupport.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 
+# Readies the prefix before any Windows test: the double in place, and a
+# Japanese locale for the tests that run in code page 932.
+set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
+add_test(NAME wine_prefix_setup
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}'")
+set_tests_properties(wine_prefix_setup PROPERTIES
+  ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
+  FIXTURES_SETUP wine_prefix
+  RESOURCE_LOCK wine_user_state)
+set(QUORVANE_CP932_ENV "LOCPATH=${QUORVANE_LOCALES}" "LANG=ja_JP.UTF-8" "LC_ALL=ja_JP.UTF-8")
+
 function(quorvane_wine_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE wine_test_support GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
   add_dependencies(${name} fake_powershell quorshift)
   add_test(NAME ${name} COMMAND ${name})
+  # Cases named CodePage932 need the Japanese locale: quorvane_cp932_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*"
     # They share the settings key and the user's Windows folder.
-    RESOURCE_LOCK wine_user_state)
+    RESOURCE_LOCK wine_user_state
+    FIXTURES_REQUIRED wine_prefix)
+endfunction()
+
+function(quorvane_cp932_run name)
+  add_test(NAME ${name}_cp932 COMMAND ${name})
+  set_tests_properties(${name}_cp932 PROPERTIES
+    ENVIRONMENT "${QUORVANE_WINE_ENV};${QUORVANE_CP932_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*CodePage932*"
+    RESOURCE_LOCK wine_user_state
+    FIXTURES_REQUIRED wine_prefix)
 endfunction()
 
 set_target_properties(portable_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
-set_tests_properties(portable_tests PROPERTIES ENVIRONMENT "${QUORVANE_WINE_ENV}")
+set_tests_properties(portable_tests PROPERTIES ENVIRONMENT "${QUORVANE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
 
 quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp)
 quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp)
 quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp)
+add_executable(trim_log wine/TrimLogTool.cpp)
+target_link_libraries(trim_log PRIVATE quorvane_shared)
+set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+add_dependencies(activity_log_tests trim_log)
 quorvane_wine_test(settings_tests wine/SettingsTest.cpp)
 quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
+quorvane_cp932_run(quorshift_tests)
+quorvane_cp932_run(lock_screen_bridge_tests)
 
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
