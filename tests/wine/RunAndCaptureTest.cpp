@@ -92,7 +92,7 @@ bool HasEnded(DWORD processId) {
 // A hung child must not hold its caller for ever: at the deadline it is ended
 // together with what it started, and the caller learns why.
 TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
-  ConfigureFake({.recordFile = scratch_ + "runs.txt", .output = "never written\r\n", .sleepMs = 600000, .spawn = true},
+  ConfigureFake({.recordFile = scratch_ + "runs.txt", .output = "never written\r\n", .sleepMs = 60000, .spawn = true},
                 scratch_);
   LineList lines;
   int pumped = 0;

@@ -185,13 +185,14 @@ void StartProgram(const std::string& commandLine, const std::string& workingFold
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION created{};
+  // Detached, as the logon task starts the applier: the program has no console.
   // Wine has been seen to refuse a start now and then in a fresh prefix; a
   // refusal is reported, and only a repeated one fails the test.
   constexpr int kTries = 3;
   DWORD error = 0;
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     std::string line = commandLine;
-    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
       const UniqueKernelHandle thread(created.hThread);
       child.process.reset(created.hProcess);
