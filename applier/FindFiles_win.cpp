@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <set>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "AnsiText.h"
 #include "ImageCandidates.h"
@@ -12,40 +13,95 @@
 
 namespace {
 
-// A folder as the file system knows it, whatever path or link led to it.
-using FolderId = std::pair<DWORD, ULONGLONG>;  // volume serial number, file index
+// One folder, three ways: the ANSI path the list gets, the wide path the
+// search uses, and the path without links that identifies the folder. The
+// first two end with a backslash.
+struct Folder {
+  std::string base;
+  std::wstring wideBase;
+  std::wstring real;
+};
 
+// Asking for a folder's identity (volume serial and file index) costs most of
+// a millisecond under Wine, more than the whole search of a folder. Only links
+// can make the walk meet a folder twice, so only they are resolved: each to its
+// path without links, which is compared with the roots walked so far (the
+// tree's own, and every link target outside it); plain subfolders extend their
+// parent's path.
 struct Walk {
   std::string_view masks;
   LineList& list;
   const LeadBytes& leadBytes;
-  std::set<FolderId> seen;
+  std::vector<std::wstring> roots;
 };
 
 bool IsDotEntry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// True the first time a folder is met; a folder that cannot be identified
-// counts as new, and the MAX_PATH bound of the search still ends any cycle.
-bool FirstVisit(const std::wstring& folder, Walk& walk) {
-  const UniqueFile handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!handle || !::GetFileInformationByHandle(handle.get(), &info)) return true;
-  const ULONGLONG index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return walk.seen.insert({info.dwVolumeSerialNumber, index}).second;
+// The folder's path with every link resolved; nothing when it cannot be opened.
+std::optional<std::wstring> RealPath(const std::wstring& folder) {
+  const UniqueFile handle(::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return std::nullopt;
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(handle.get(), path.data(), static_cast<DWORD>(path.size()), 0);
+  if (length >= path.size()) {
+    path.resize(length);
+    length = ::GetFinalPathNameByHandleW(handle.get(), path.data(), static_cast<DWORD>(path.size()), 0);
+  }
+  if (length == 0 || length >= path.size()) return std::nullopt;
+  path.resize(length);
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  return path;
 }
 
-// `base` and `wideBase` name the same folder and end with a backslash.
-void Search(const std::string& base, const std::wstring& wideBase, Walk& walk) {
+bool SameText(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// True when `path` is `folder` or lies below it.
+bool IsWithin(std::wstring_view path, std::wstring_view folder) {
+  if (path.size() < folder.size() || !SameText(path.substr(0, folder.size()), folder)) return false;
+  return path.size() == folder.size() || path[folder.size()] == L'\\';
+}
+
+bool IsRoot(std::wstring_view path, const Walk& walk) {
+  for (const auto& root : walk.roots) {
+    if (SameText(path, root)) return true;
+  }
+  return false;
+}
+
+void Search(const Folder& folder, Walk& walk);
+
+// A subfolder, or a link to a folder: searched unless its folder is met again.
+void Descend(const Folder& parent, const WIN32_FIND_DATAW& entry, const std::string& name, Walk& walk) {
+  Folder child{parent.base + name + '\\', parent.wideBase + entry.cFileName + L'\\',
+               parent.real + L'\\' + entry.cFileName};
+  if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // Not every reparse point leads elsewhere (cloud files do not).
+    const auto target = RealPath(child.wideBase);
+    if (target && !SameText(*target, child.real)) {
+      for (const auto& root : walk.roots) {
+        if (IsWithin(*target, root)) return;
+      }
+      walk.roots.push_back(*target);
+      child.real = *target;
+    }
+  } else if (IsRoot(child.real, walk)) {
+    return;  // the target of a link that was followed already
+  }
+  Search(child, walk);
+}
+
+void Search(const Folder& folder, Walk& walk) {
   // The ANSI search calls take at most MAX_PATH characters with the NUL.
-  if (base.size() + 1 >= MAX_PATH) return;
-  if (!FirstVisit(wideBase, walk)) return;
+  if (folder.base.size() + 1 >= MAX_PATH) return;
 
   WIN32_FIND_DATAW entry;
-  const UniqueFind search(::FindFirstFileExW((wideBase + L'*').c_str(), FindExInfoBasic, &entry,
+  const UniqueFind search(::FindFirstFileExW((folder.wideBase + L'*').c_str(), FindExInfoBasic, &entry,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search) return;
   do {
@@ -54,11 +110,11 @@ void Search(const std::string& base, const std::wstring& wideBase, Walk& walk) {
     // programs as a look-alike: neither drawn nor descended.
     const auto name = ExactAnsi(entry.cFileName);
     if (!name) continue;
-    std::string path = base + *name;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Search(path + '\\', wideBase + entry.cFileName + L'\\', walk);
-    } else if (path.size() < MAX_PATH && IsCandidateImageName(*name, walk.masks, walk.leadBytes)) {
-      walk.list.push_back(std::move(path));
+      Descend(folder, entry, *name, walk);
+    } else if (folder.base.size() + name->size() < MAX_PATH &&
+               IsCandidateImageName(*name, walk.masks, walk.leadBytes)) {
+      walk.list.push_back(folder.base + *name);
     }
   } while (::FindNextFileW(search.get(), &entry));
 }
@@ -67,6 +123,12 @@ void Search(const std::string& base, const std::wstring& wideBase, Walk& walk) {
 
 void FindFiles(const std::string& dir, std::string_view masks, LineList& list) {
   Walk walk{masks, list, AnsiLeadBytes(), {}};
-  const std::string base = IncludeTrailingBackslash(dir, walk.leadBytes);
-  Search(base, WideFromAnsi(base), walk);
+  Folder root{IncludeTrailingBackslash(dir, walk.leadBytes), {}, {}};
+  root.wideBase = WideFromAnsi(root.base);
+  // Without the tree's real path only the MAX_PATH bound ends a cycle of links.
+  if (auto real = RealPath(root.wideBase)) {
+    root.real = *real;
+    walk.roots.push_back(std::move(*real));
+  }
+  Search(root, walk);
 }
