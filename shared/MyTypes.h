@@ -1,7 +1,8 @@
 #pragma once
 // The service unit both programs are built on: running a console command with
 // its output captured, the PowerShell lock-screen bridge, the WOW64 guard, the
-// path-name test and the activity log.
+// path-name test and the activity log; and, for the configuration program
+// only, the account queries and the logon task.
 
 #include <cstdint>
 #include <functional>
@@ -59,3 +60,41 @@ void WriteToLog(const std::string& logFile, const std::string& message, std::int
 std::int64_t AppendToFile(const std::string& path, const std::string& text);
 // Keeps the longest tail that starts behind an LF and is shorter than `limit`.
 void TrimFileHead(const std::string& path, std::int32_t limit);
+
+// The name of the account the program runs under, without its domain;
+// "Administrator" when the system does not tell it.
+std::string GetLoggedUserName();
+// The same, from a query shaped like GetUserNameA (tests choose its answer).
+std::string LoggedUserNameFrom(const std::function<bool(char* buffer, std::uint32_t* size)>& query);
+// The running user's account ("DOMAIN\\name") and SID string; each empty when
+// it cannot be determined.
+void GetUserAccountAndSid(std::string& account, std::string& sid);
+// The temporary folder in its long form, ending with a backslash; empty when
+// the system reports none.
+std::string GetTempDirectory();
+// The long form of an existing path; empty when the system cannot make one.
+std::string LongPathName(const std::string& path);
+
+// Writes the logon task's definition file, replacing any file of that name,
+// and gives the text written. Raises WinError when the file cannot be written.
+std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
+                          const std::string& command, const std::string& sid);
+// Runs a program elevated and hidden and waits until it has ended, pumping
+// messages every 50 ms; false when it could not be launched.
+bool RunElevated(const std::string& programFile, const std::string& parameters,
+                 const MessagePump& pump = PumpWaitingMessages);
+
+// How the logon task operations launch schtasks.exe; tests may choose another way.
+using ElevatedLaunch = std::function<bool(const std::string& programFile, const std::string& parameters)>;
+// RunElevated with the program's own message pump.
+bool LaunchElevated(const std::string& programFile, const std::string& parameters);
+// The system folder's schtasks.exe, by its full path.
+std::string SystemSchtasks();
+
+// Creates or replaces the task that starts the install folder's quorshift.exe
+// at the user's logon and unlock; failures go to `logFile`.
+void RegisterLogonTask(const std::string& userName, const std::string& installFolder, const std::string& logFile,
+                       const ElevatedLaunch& launch = LaunchElevated);
+// Deletes the task, then the user's task folder; failures go to `logFile`.
+void RemoveLogonTask(const std::string& userName, const std::string& logFile,
+                     const ElevatedLaunch& launch = LaunchElevated);

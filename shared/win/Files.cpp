@@ -77,6 +77,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
   return false;
 }
 
+UniqueFile HoldFileUnchanged(const std::string& path, std::string_view expected) {
+  UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart != static_cast<LONGLONG>(expected.size())) return {};
+  std::string bytes(expected.size(), '\0');
+  DWORD read = 0;
+  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || bytes != expected) {
+    return {};
+  }
+  return file;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode) {
   const UniqueFile file(
       ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "win/UniqueHandle.h"
+
 // True only for an existing entry that is not a folder; false for the empty text.
 bool FileExists(const std::string& path);
 // True only for an existing folder; false for the empty text.
@@ -23,5 +25,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMod
 // Gives the file these bytes in one step: they are written to a file beside it
 // first, which then takes its place. On any failure the file stays as it was.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// The file opened for reading, with others allowed to read it but not to
+// write, replace or delete it while the handle lives; none unless it holds
+// exactly `expected` now.
+UniqueFile HoldFileUnchanged(const std::string& path, std::string_view expected);
 // Writes all the bytes to a file or pipe; false when any of them did not go.
 bool WriteAll(HANDLE target, std::string_view bytes);

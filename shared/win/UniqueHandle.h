@@ -43,7 +43,8 @@ class UniqueHandle {
 
 namespace handle_traits {
 
-// Kernel objects whose "none" is NULL: processes, threads, pipes, mutexes.
+// Kernel objects whose "none" is NULL: processes, threads, pipes, mutexes,
+// jobs, access tokens.
 struct Kernel {
   using pointer = HANDLE;
   static pointer none() noexcept { return nullptr; }
@@ -75,6 +76,14 @@ struct Module {
   static void close(pointer h) noexcept { ::FreeLibrary(h); }
 };
 
+// Memory the system hands out with LocalAlloc: SID strings, formatted messages.
+template <typename T>
+struct LocalMemory {
+  using pointer = T*;
+  static pointer none() noexcept { return nullptr; }
+  static void close(pointer p) noexcept { ::LocalFree(p); }
+};
+
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -82,3 +91,5 @@ using UniqueFile = UniqueHandle<handle_traits::File>;
 using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueKey = UniqueHandle<handle_traits::RegistryKey>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
+template <typename T>
+using UniqueLocalMemory = UniqueHandle<handle_traits::LocalMemory<T>>;

@@ -54,6 +54,13 @@ class Quorshift(unittest.TestCase):
         # Nor the command line that asks for the current image.
         self.assertNotIn(b"::OriginalImageFile.LocalPath}", self.exe.read_bytes())
         self.assertIn(b"::OriginalImageFile.LocalPath) -and", self.exe.read_bytes())
+        # Nor the account queries and the logon task.
+        for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "RunElevated", "GetUserAccountAndSid",
+                     "GetTempDirectory", "GetLoggedUserName"):
+            self.assertNotIn(name, symbols)
+        self.assertNotIn(b"SessionStateChangeTrigger", self.exe.read_bytes())
+        headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
+        self.assertNotRegex(headers, r"\bShellExecuteEx")
 
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()

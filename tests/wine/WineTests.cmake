@@ -16,39 +16,44 @@ add_executable(fake_powershell doubles/FakePowerShell.cpp)
 target_link_libraries(fake_powershell PRIVATE quorvane_shared)
 set_target_properties(fake_powershell PROPERTIES OUTPUT_NAME powershell RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 
+add_executable(fake_schtasks doubles/FakeSchtasks.cpp)
+target_link_libraries(fake_schtasks PRIVATE quorvane_shared)
+set_target_properties(fake_schtasks PROPERTIES OUTPUT_NAME schtasks RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+
 add_library(wine_test_support STATIC wine/TestSupport.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 
-# Readies the prefix before any Windows test: the double in place, and a
-# Japanese locale for the tests that run in code page 932.
+# Readies the prefix before any Windows test: the double in place, and the
+# Japanese and Finnish locales for the cases that run in them.
 set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}'")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}'")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
   RESOURCE_LOCK wine_user_state)
-set(QUORVANE_CP932_ENV "LOCPATH=${QUORVANE_LOCALES}" "LANG=ja_JP.UTF-8" "LC_ALL=ja_JP.UTF-8")
 
 function(quorvane_wine_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE wine_test_support GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
-  add_dependencies(${name} fake_powershell quorshift)
+  add_dependencies(${name} fake_powershell fake_schtasks quorshift)
   add_test(NAME ${name} COMMAND ${name})
-  # Cases named CodePage932 need the Japanese locale: quorvane_cp932_run runs them.
+  # Cases named CodePage932 or FinnishLocale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
 endfunction()
 
-function(quorvane_cp932_run name)
-  add_test(NAME ${name}_cp932 COMMAND ${name})
-  set_tests_properties(${name}_cp932 PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};${QUORVANE_CP932_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*CodePage932*"
+# Runs the cases of a test program whose names hold `cases` in a glibc locale
+# of the fixture, where Wine takes its code page and regional settings.
+function(quorvane_locale_run name cases locale)
+  add_test(NAME ${name}_${locale} COMMAND ${name})
+  set_tests_properties(${name}_${locale} PROPERTIES
+    ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*${cases}*"
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
 endfunction()
@@ -65,8 +70,10 @@ set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TE
 add_dependencies(activity_log_tests trim_log)
 quorvane_wine_test(settings_tests wine/SettingsTest.cpp)
 quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
-quorvane_cp932_run(quorshift_tests)
-quorvane_cp932_run(lock_screen_bridge_tests)
+quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
+quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
+quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
+quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
 
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)

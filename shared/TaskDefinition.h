@@ -1,0 +1,34 @@
+#pragma once
+// The logon task's texts: the Task Scheduler definition file and the
+// parameter strings of schtasks.exe.
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kTaskName = "Quorvane";
+
+// A local date and time, as the definition file states when it was written.
+struct TaskDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// YYYY-MM-DDThh:mm:ss, whatever the user's regional settings.
+std::string FormatTaskDate(const TaskDate& date);
+
+// Ampersand, less-than and greater-than as XML entity references.
+std::string EscapeXmlText(std::string_view text);
+
+// The 52 lines of the definition file, each ended by CR LF. The text stays in
+// the ANSI code page although its first line declares UTF-16.
+std::string BuildTaskXml(const TaskDate& date, std::string_view userName, std::string_view account,
+                         std::string_view command, std::string_view sid);
+
+// The parameter strings of schtasks.exe; the user name stands unescaped.
+std::string CreateTaskParameters(std::string_view userName, std::string_view xmlFile);
+std::string DeleteTaskParameters(std::string_view userName);
+std::string DeleteTaskFolderParameters(std::string_view userName);

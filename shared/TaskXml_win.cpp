@@ -1,0 +1,22 @@
+// Only the configuration program writes the task definition.
+#include <windows.h>
+
+#include "MyTypes.h"
+#include "TaskDefinition.h"
+#include "win/Files.h"
+#include "win/UniqueHandle.h"
+#include "win/WinError.h"
+
+std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
+                          const std::string& command, const std::string& sid) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  const std::string xml =
+      BuildTaskXml({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond}, userName, account, command,
+                   sid);
+  const UniqueFile file(
+      ::CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw WinError("Cannot create file \"" + fileName + "\"", ::GetLastError());
+  if (!WriteAll(file.get(), xml)) throw WinError("Cannot write file \"" + fileName + "\"", ::GetLastError());
+  return xml;
+}
