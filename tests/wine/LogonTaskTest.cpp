@@ -103,6 +103,18 @@ TEST_F(LogonTaskTest, AFailedCreateLaunchIsLoggedAndLeavesTheFile) {
   ::DeleteFileA(XmlFile().c_str());
 }
 
+TEST_F(LogonTaskTest, ADefinitionFileThatStaysAfterTheTaskIsMadeIsLogged) {
+  UniqueFile keeper;  // another reader that does not let it be deleted
+  RegisterLogonTask(user_, app_, log_, [&](const std::string&, const std::string&) {
+    keeper.reset(::CreateFileA(XmlFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    return true;
+  });
+  ASSERT_TRUE(keeper);
+  EXPECT_EQ(LogMessages(log_), std::vector<std::string>{"Delete xml file error"});
+  keeper.reset();
+  ::DeleteFileA(XmlFile().c_str());
+}
+
 TEST_F(LogonTaskTest, RemovalLaunchesTwiceAndLogsWhicheverFailed) {
   RemoveLogonTask(user_, log_, ThroughTheDouble());
   EXPECT_EQ(launches_, (std::vector<Launch>{{SystemSchtasks(), DeleteTaskParameters(user_)},
