@@ -20,6 +20,10 @@ wine_start() {
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+    # Services that started while the new prefix was being set up stay stuck
+    # (the Task Scheduler never answers): start them again with a new server.
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
   fi
   # The first program also starts Wine's background services, which live as
   # long as the server: they must not inherit a caller's output pipes, or a
@@ -64,4 +68,13 @@ wine_make_locale() {
   [ -f "$folder/$name.UTF-8/LC_CTYPE" ] && return 0
   mkdir -p "$folder"
   localedef -i "$name" -f UTF-8 "$folder/$name.UTF-8" || [ -f "$folder/$name.UTF-8/LC_CTYPE" ]
+}
+
+# Windows with frames (a virtual desktop the size of the screen) and Wine's
+# own Tahoma, so that screenshots show what a user sees.
+wine_prepare_display() {
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }

@@ -24,6 +24,8 @@ class UniqueHandle {
   UniqueHandle& operator=(const UniqueHandle&) = delete;
 
   pointer get() const noexcept { return value_; }
+  // For owners of interface pointers.
+  pointer operator->() const noexcept { return value_; }
   explicit operator bool() const noexcept { return value_ != Traits::none(); }
 
   // For out-parameters: releases what is held and hands out the slot.
@@ -84,6 +86,18 @@ struct LocalMemory {
   static void close(pointer p) noexcept { ::LocalFree(p); }
 };
 
+struct Window {
+  using pointer = HWND;
+  static pointer none() noexcept { return nullptr; }
+  static void close(pointer h) noexcept { ::DestroyWindow(h); }
+};
+
+struct GdiObject {
+  using pointer = HGDIOBJ;
+  static pointer none() noexcept { return nullptr; }
+  static void close(pointer h) noexcept { ::DeleteObject(h); }
+};
+
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -91,5 +105,7 @@ using UniqueFile = UniqueHandle<handle_traits::File>;
 using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueKey = UniqueHandle<handle_traits::RegistryKey>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
+using UniqueWindow = UniqueHandle<handle_traits::Window>;
+using UniqueGdiObject = UniqueHandle<handle_traits::GdiObject>;
 template <typename T>
 using UniqueLocalMemory = UniqueHandle<handle_traits::LocalMemory<T>>;

@@ -219,6 +219,16 @@ int RunProgram(const std::string& commandLine, const std::string& workingFolder,
   return ::GetExitCodeProcess(child.process.get(), &code) ? static_cast<int>(code) : -1;
 }
 
+void SaveScreenshot(const std::string& path) {
+  MakeFolders(FolderOf(path, AnsiLeadBytes()));
+  ::DeleteFileA(path.c_str());
+  const std::wstring target = UnixPath(WideFromAnsi(path));
+  StartUnixProgram(L"Z:\\bin\\sh -c \"xwd -root | /usr/bin/convert xwd:- png:'" + target + L".part' && mv '" + target +
+                   L".part' '" + target + L"'\"");
+  for (int i = 0; i < 200 && !PathExists(path); ++i) ::Sleep(50);
+  EXPECT_TRUE(PathExists(path)) << "no screenshot at " << path;
+}
+
 StoredValue TextValue(const std::string& text) { return {REG_SZ, text + '\0'}; }
 StoredValue ExpandTextValue(const std::string& text) { return {REG_EXPAND_SZ, text + '\0'}; }
 StoredValue DwordValue(std::uint32_t value) {

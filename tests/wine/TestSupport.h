@@ -61,6 +61,9 @@ void StartProgram(const std::string& commandLine, const std::string& workingFold
 // A program still running after `limit` milliseconds is ended, and gives -1.
 int RunProgram(const std::string& commandLine, const std::string& workingFolder = {}, DWORD limit = 60000);
 
+// Saves a PNG of the whole X display (Xvfb) at `path` below the build tree.
+void SaveScreenshot(const std::string& path);
+
 // Makes `link` a symbolic link to the folder `target`, as Unix sees them (both on Z:).
 void MakeFolderLink(const std::string& link, const std::string& target);
 

@@ -28,7 +28,7 @@ target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 # Japanese and Finnish locales for the cases that run in them.
 set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}'")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
@@ -40,9 +40,9 @@ function(quorvane_wine_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
   add_dependencies(${name} fake_powershell fake_schtasks quorshift)
   add_test(NAME ${name} COMMAND ${name})
-  # Cases named CodePage932 or FinnishLocale need their locale: quorvane_locale_run runs them.
+  # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
@@ -74,6 +74,10 @@ quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
 quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
+quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp)
+target_link_libraries(folder_dialog_tests PRIVATE config_ui)
+quorvane_locale_run(folder_dialog_tests GermanLocale de_DE)
+quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL)
 
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)

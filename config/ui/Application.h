@@ -1,0 +1,33 @@
+#pragma once
+// The application object: the program's title, its main window and, while
+// there is none, a hidden window that owns its boxes and dialogs.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "win/UniqueHandle.h"
+
+class TApplication {
+ public:
+  static TApplication& Instance();
+
+  const std::string& Title() const { return title_; }
+  HWND MainWindow() const { return mainWindow_; }
+  // The configuration window registers itself when it is created, and leaves when destroyed.
+  void SetMainWindow(HWND window) { mainWindow_ = window; }
+  // Created on first use.
+  HWND HiddenWindow();
+  // What owns a box or dialog: the main window if there is one, else the hidden window.
+  HWND DialogOwner();
+
+  // Shows an error that no handler caught, as a box with its text.
+  void ShowException(const std::exception& error);
+
+ private:
+  TApplication() = default;
+  std::string title_ = "Quorvane";
+  HWND mainWindow_ = nullptr;
+  UniqueWindow hidden_;
+};

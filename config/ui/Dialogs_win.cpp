@@ -1,0 +1,77 @@
+#include "ui/Dialogs.h"
+
+#include <windows.h>
+
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace {
+
+class MessageWindow : public TModalWindow {
+ public:
+  explicit MessageWindow(const std::string& text) {
+    const auto [width, height] = TextSize(text);
+    const int clientWidth = (width < 160 ? 160 : width) + 24;
+    const int buttonTop = height + 24;
+    Create({kMessageBoxClass, TApplication::Instance().Title(), clientWidth, buttonTop + 35},
+           {{ControlKind::Label, kMessageTextId, 12, 12, clientWidth - 24, height, text},
+            {ControlKind::DefaultButton, IDOK, (clientWidth - 75) / 2, buttonTop, 75, 23, "OK"}},
+           TApplication::Instance().DialogOwner());
+  }
+
+ protected:
+  void OnCommand(int id, int) override {
+    if (id == IDOK || id == IDCANCEL) EndModal(IDOK);
+  }
+
+ private:
+  // The text's size in 96-dpi units, wrapped at about 400.
+  static std::pair<int, int> TextSize(const std::string& text) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const UniqueGdiObject font(::CreateFontIndirectA(&metrics.lfMessageFont));
+    const HDC screen = ::GetDC(nullptr);
+    RECT bounds{0, 0, Scale(400), 0};
+    const HGDIOBJ old = ::SelectObject(screen, font.get());
+    ::DrawTextA(screen, text.c_str(), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    const int dpi = ScreenPixelsPerInch();
+    return {::MulDiv(bounds.right, 96, dpi) + 2, ::MulDiv(bounds.bottom, 96, dpi) + 2};
+  }
+};
+
+class InputWindow : public TModalWindow {
+ public:
+  InputWindow(const std::string& caption, const std::string& prompt, const std::string& initial) {
+    Create({kInputBoxClass, caption, 300, 104},
+           {{ControlKind::Label, kMessageTextId, 12, 12, 276, 16, prompt},
+            {ControlKind::Edit, kInputBoxEditId, 12, 32, 276, 23, initial},
+            {ControlKind::DefaultButton, IDOK, 132, 68, 75, 23, "OK"},
+            {ControlKind::Button, IDCANCEL, 213, 68, 75, 23, "Cancel"}},
+           TApplication::Instance().DialogOwner());
+  }
+
+  std::string text;
+
+ protected:
+  void OnCommand(int id, int) override {
+    if (id == IDOK) text = ControlText(kInputBoxEditId);
+    if (id == IDOK || id == IDCANCEL) EndModal(id);
+  }
+};
+
+}  // namespace
+
+void ShowMessage(const std::string& text) {
+  MessageWindow window(text);
+  if (window.Handle()) window.ShowModal();
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) {
+  InputWindow window(caption, prompt, initial);
+  if (!window.Handle()) return initial;
+  ::SetFocus(window.Control(kInputBoxEditId));
+  return window.ShowModal() == IDOK ? window.text : initial;
+}

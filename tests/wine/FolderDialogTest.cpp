@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "FolderDialog.h"
+#include "TestSupport.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+// Top-level windows of this process of one class, other than `other`.
+HWND FindOwnWindow(const char* className, HWND other = nullptr) {
+  struct Search {
+    const char* className;
+    HWND other;
+    HWND found;
+  } search{className, other, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        char name[64] = {};
+        ::GetClassNameA(window, name, sizeof name);
+        if (process == ::GetCurrentProcessId() && window != s->other && std::string(name) == s->className &&
+            ::IsWindowVisible(window)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForOwnWindow(const char* className, HWND other = nullptr) {
+  for (int i = 0; i < 200; ++i) {
+    if (const HWND window = FindOwnWindow(className, other)) return window;
+    ::Sleep(50);
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  ::GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::wstring WideWindowText(HWND window) {
+  wchar_t text[512] = {};
+  ::GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// A child of the browser whose text is exactly `text`.
+HWND ChildWithText(HWND dialog, const std::string& text) {
+  struct Search {
+    const std::string& text;
+    HWND found;
+  } search{text, nullptr};
+  ::EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (WindowText(child) == s->text) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The browser's selection as its events report it. Wine fills the tree after
+// the browser shows, so the driver waits for the selection before it acts.
+class Selection {
+ public:
+  void Watch(TFolderDialog& dialog) {
+    dialog.OnSelChanged = [this](TFolderDialog&, HWND, LPCITEMIDLIST, const std::string& path, std::uint32_t) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      path_ = path;
+    };
+  }
+  bool WaitFor(const std::string& path, int milliseconds = 10000) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (path_ == path) return true;
+      }
+      ::Sleep(50);
+    }
+    return false;
+  }
+  // Wine's browser now and then drops the selection it is asked for while it
+  // opens (it then reports no selection at all); the driver asks once more,
+  // as a user would click the folder, and says so.
+  bool WaitForOrSelect(HWND browser, const std::string& path) {
+    if (WaitFor(path, 3000)) return true;
+    std::printf("the browser dropped the selection of %s; selecting it again\n", path.c_str());
+    ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    return WaitFor(path);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+};
+
+// Drives the modal browser from a second thread, as a user would, while the
+// test's thread waits in Execute. The driver's findings are checked after.
+class Driver {
+ public:
+  explicit Driver(std::function<void()> steps) : thread_([this, steps] { steps(); }) {}
+  ~Driver() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+class FolderDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(::GetEnvironmentVariableA("DISPLAY", nullptr, 0) > 0) << "needs a display: scripts/test.sh starts Xvfb";
+    MakeFolders(start_);
+  }
+
+  const std::string scratch_ = ScratchFolder("folder-dialog");
+  const std::string start_ = scratch_ + "Pictures";
+};
+
+TEST_F(FolderDialogTest, ConfirmingGivesTheSelectedFolderAndTheBrowserIsCentred) {
+  TFolderDialog dialog;
+  dialog.Options = foStatusText | foNoNewFolderButton | foShareable;  // as the configuration window sets it
+  dialog.Directory = start_;
+  Selection selection;
+  selection.Watch(dialog);
+  RECT place{};
+  HWND ownButton = nullptr;
+  bool found = false;
+  {
+    Driver driver([&] {
+      const HWND browser = WaitForOwnWindow("#32770");
+      found = browser != nullptr && selection.WaitForOrSelect(browser, start_);
+      if (!browser) return;
+      ::GetWindowRect(browser, &place);
+      ownButton = ::GetDlgItem(browser, 255);
+      ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(dialog.Execute());
+  }
+  ASSERT_TRUE(found) << "no browser appeared, or it never selected " << start_;
+  EXPECT_EQ(dialog.Directory, start_);
+  EXPECT_EQ(ownButton, nullptr) << "foNoNewFolderButton asks for none";
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  EXPECT_EQ(place.left, ::GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2);
+  EXPECT_EQ(place.top, ::GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2);
+  EXPECT_EQ(dialog.SpecialFolder, -1);
+}
+
+TEST_F(FolderDialogTest, CancellingKeepsTheDirectory) {
+  TFolderDialog dialog;
+  dialog.Options = foStatusText | foNoNewFolderButton | foShareable;
+  dialog.Directory = start_;
+  {
+    Driver driver([] {
+      if (const HWND browser = WaitForOwnWindow("#32770")) ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(dialog.Execute());
+  }
+  EXPECT_EQ(dialog.Directory, start_);
+}
+
+// The classic browser with the class's own button: a name typed into its
+// prompt becomes a folder, missing parents included, and the browser comes
+// back on it.
+TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
+  TFolderDialog dialog;
+  dialog.Options = foStatusText | foShareable;
+  dialog.Directory = start_;
+  Selection selection;
+  selection.Watch(dialog);
+  std::string caption, prompted;
+  bool reopened = false;
+  {
+    Driver driver([&] {
+      const HWND browser = WaitForOwnWindow("#32770");
+      if (!browser || !selection.WaitForOrSelect(browser, start_)) return;
+      const HWND button = ::GetDlgItem(browser, 255);
+      caption = WindowText(button);
+      ::Sleep(300);  // let it paint
+      SaveScreenshot(TestProgramFolder() + "screenshots\\folder-dialog-own-button.png");
+      ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(255, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      const HWND prompt = WaitForOwnWindow(kInputBoxClass);
+      if (!prompt) return;
+      prompted = WindowText(prompt);
+      ::SendMessageA(::GetDlgItem(prompt, kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Made\\Deeper"));
+      ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+      const HWND again = WaitForOwnWindow("#32770", browser);
+      reopened = again != nullptr && selection.WaitForOrSelect(again, start_ + "\\Made\\Deeper");
+      if (again) ::PostMessageA(again, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(dialog.Execute());
+  }
+  EXPECT_EQ(caption, "New folder");
+  EXPECT_EQ(prompted, "New folder");
+  EXPECT_TRUE(reopened);
+  EXPECT_TRUE(PathExists(start_ + "\\Made\\Deeper"));
+  EXPECT_EQ(dialog.Directory, start_ + "\\Made\\Deeper");
+}
+
+// Run in a German and a Polish locale: the captions reach the browser as the
+// bytes of each language's code page, and show as the right letters.
+void ExpectCaptionsShown(const std::string& title, const std::wstring& wideTitle, const std::string& button) {
+  TFolderDialog dialog;
+  dialog.Options = foStatusText | foShareable;
+  dialog.Directory = "C:\\";
+  std::string shownButton;
+  std::wstring shownTitle;
+  bool titleFound = false;
+  {
+    Driver driver([&] {
+      const HWND browser = WaitForOwnWindow("#32770");
+      if (!browser) return;
+      shownButton = WindowText(::GetDlgItem(browser, 255));
+      if (const HWND label = ChildWithText(browser, title)) {
+        titleFound = true;
+        shownTitle = WideWindowText(label);
+      }
+      ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.Execute();
+  }
+  EXPECT_TRUE(titleFound) << "no control shows the title";
+  EXPECT_EQ(shownTitle, wideTitle);
+  EXPECT_EQ(shownButton, button);
+}
+
+TEST_F(FolderDialogTest, GermanLocaleCaptions) {
+  ASSERT_EQ(TFolderDialog().LanguageId(), "0407") << "run with LC_ALL=de_DE.UTF-8 and LOCPATH set";
+  ASSERT_EQ(::GetACP(), 1252u);
+  ExpectCaptionsShown("Ausgew\xE4hlter Ordner:", L"Ausgew\x00E4hlter Ordner:", "Neuer Ordner");
+}
+
+TEST_F(FolderDialogTest, PolishLocaleCaptions) {
+  ASSERT_EQ(TFolderDialog().LanguageId(), "0415") << "run with LC_ALL=pl_PL.UTF-8 and LOCPATH set";
+  ASSERT_EQ(::GetACP(), 1250u);
+  ExpectCaptionsShown("Bie\xBF\xB9\x63y folder", L"Bie\x017C\x0105\x0063y folder", "Nowy folder");
+}
+
+}  // namespace
