@@ -8,6 +8,7 @@
 #include "FolderDialog.h"
 #include "TestSupport.h"
 #include "ui/Dialogs.h"
+#include "win/WinError.h"
 
 namespace {
 
@@ -78,12 +79,17 @@ HWND ChildWithText(HWND dialog, const std::string& text) {
 
 // The browser's selection as its events report it. Wine fills the tree after
 // the browser shows, so the driver waits for the selection before it acts.
+std::string WithoutTrailingBackslash(std::string path) {
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();  // Wine gives special folders one
+  return path;
+}
+
 class Selection {
  public:
   void Watch(TFolderDialog& dialog) {
     dialog.OnSelChanged = [this](TFolderDialog&, HWND, LPCITEMIDLIST, const std::string& path, std::uint32_t) {
       const std::lock_guard<std::mutex> lock(mutex_);
-      path_ = path;
+      path_ = WithoutTrailingBackslash(path);
     };
   }
   bool WaitFor(const std::string& path, int milliseconds = 10000) {
@@ -211,6 +217,71 @@ TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
   EXPECT_TRUE(reopened);
   EXPECT_TRUE(PathExists(start_ + "\\Made\\Deeper"));
   EXPECT_EQ(dialog.Directory, start_ + "\\Made\\Deeper");
+}
+
+// A special folder wins over Directory; found again after the choice only when asked.
+TEST_F(FolderDialogTest, ASpecialFolderIsSelectedAndFoundAgain) {
+  char documents[MAX_PATH] = {};
+  ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents), S_OK);
+  for (const bool find : {false, true}) {
+    TFolderDialog dialog;
+    dialog.Options = foStatusText | foNoNewFolderButton | foShareable;
+    dialog.Directory = start_;
+    dialog.SpecialFolder = CSIDL_PERSONAL;
+    dialog.FindSpecialFolder = find;
+    Selection selection;
+    selection.Watch(dialog);
+    bool selected = false;
+    {
+      Driver driver([&] {
+        const HWND browser = WaitForOwnWindow("#32770");
+        if (!browser) return;
+        selected = selection.WaitFor(documents);
+        ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
+      });
+      EXPECT_TRUE(dialog.Execute());
+    }
+    EXPECT_TRUE(selected) << "the browser did not open on " << documents;
+    EXPECT_EQ(WithoutTrailingBackslash(dialog.Directory), documents);
+    EXPECT_EQ(dialog.SpecialFolder, find ? CSIDL_PERSONAL : -1) << find;
+  }
+}
+
+// A name that cannot be a folder: the system's message for error 82 in our
+// box, and the browser comes back on the folder that was selected.
+TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReported) {
+  TFolderDialog dialog;
+  dialog.Options = foStatusText | foShareable;
+  dialog.Directory = start_;
+  Selection selection;
+  selection.Watch(dialog);
+  std::string message;
+  bool reopened = false;
+  {
+    Driver driver([&] {
+      const HWND browser = WaitForOwnWindow("#32770");
+      if (!browser || !selection.WaitForOrSelect(browser, start_)) return;
+      ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(255, BN_CLICKED), 0);
+      const HWND prompt = WaitForOwnWindow(kInputBoxClass);
+      if (!prompt) return;
+      ::SendMessageA(::GetDlgItem(prompt, kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a|b"));
+      ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+      if (const HWND box = WaitForOwnWindow(kMessageBoxClass)) {
+        message = WindowText(::GetDlgItem(box, kMessageTextId));
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }
+      const HWND again = WaitForOwnWindow("#32770", browser);
+      reopened = again != nullptr && selection.WaitForOrSelect(again, start_);
+      if (again) ::PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(dialog.Execute());
+  }
+  std::string expected = SystemErrorMessage(ERROR_CANNOT_MAKE);
+  while (!expected.empty() && expected.back() == '.') expected.pop_back();
+  EXPECT_EQ(message, expected);
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ(dialog.Directory, start_);
+  EXPECT_TRUE(dialog.PendingPath.empty());
 }
 
 // Run in a German and a Polish locale: the captions reach the browser as the
