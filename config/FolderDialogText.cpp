@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "AsciiText.h"
+
 namespace {
 
 // Both lists by language; the texts are in each language's ANSI code page
@@ -48,16 +50,6 @@ CaptionLines Lines(Text text) {
   CaptionLines lines;
   for (const auto& row : kCaptionRows) lines.push_back(std::string(row.key) + "=" + text(row));
   return lines;
-}
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view KeyOf(std::string_view line) { return line.substr(0, line.find('=')); }
@@ -118,10 +110,10 @@ std::string LanguageIdText(std::uint16_t languageId) {
 std::string PickCaption(const CaptionLines& lines, std::string_view languageId) {
   if (lines.empty()) return {};
   for (const auto& line : lines) {
-    if (SameKey(KeyOf(line), languageId)) return TextOf(line);
+    if (EqualIgnoringAsciiCase(KeyOf(line), languageId)) return TextOf(line);
   }
   for (const auto& line : lines) {
-    if (SameKey(KeyOf(line), "Default")) return TextOf(line);
+    if (EqualIgnoringAsciiCase(KeyOf(line), "Default")) return TextOf(line);
   }
   return TextOf(lines.front());
 }

@@ -13,16 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "DoubleSupport.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
-
-std::string Environment(const char* name) {
-  char value[1024] = {};
-  const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof value);
-  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
 
 std::string Utf8(const std::wstring& text) {
   std::string bytes(text.size() * 3, '\0');

@@ -9,16 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "DoubleSupport.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
-
-std::string Environment(const char* name) {
-  char value[1024] = {};
-  const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof value);
-  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
 
 std::string XmlArgument(const std::string& commandLine) {
   const std::string head = "/XML \"";
