@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
+#include "win/ScopeExit.h"
 #include "win/WinError.h"
 
 namespace {
@@ -302,10 +303,10 @@ void TFolderDialog::AddNewFolderButton(HWND dialog) {
   RECT measured;
   ::GetClientRect(button, &measured);
   if (const HDC dc = ::GetDC(button)) {
+    const ScopeExit release([&] { ::ReleaseDC(button, dc); });
     const HGDIOBJ old = font ? ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
     ::DrawTextA(dc, newFolderCaption_.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_CENTER);
     if (old) ::SelectObject(dc, old);
-    ::ReleaseDC(button, dc);
   }
   RECT size{0, 0, NewFolderButtonWidth(measured.right - measured.left, dpi), place.height};
   ::AdjustWindowRect(&size, kStyle, FALSE);

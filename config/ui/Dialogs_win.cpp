@@ -4,6 +4,7 @@
 
 #include "ui/Application.h"
 #include "ui/Window.h"
+#include "win/ScopeExit.h"
 
 namespace {
 
@@ -31,12 +32,13 @@ class MessageWindow : public TModalWindow {
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     const UniqueGdiObject font(::CreateFontIndirectA(&metrics.lfMessageFont));
-    const HDC screen = ::GetDC(nullptr);
     RECT bounds{0, 0, Scale(400), 0};
-    const HGDIOBJ old = ::SelectObject(screen, font.get());
-    ::DrawTextA(screen, text.c_str(), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    ::SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
+    if (const HDC screen = ::GetDC(nullptr)) {
+      const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
+      const HGDIOBJ old = ::SelectObject(screen, font.get());
+      ::DrawTextA(screen, text.c_str(), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      ::SelectObject(screen, old);
+    }
     const int dpi = ScreenPixelsPerInch();
     return {::MulDiv(bounds.right, 96, dpi) + 2, ::MulDiv(bounds.bottom, 96, dpi) + 2};
   }

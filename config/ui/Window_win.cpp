@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/Application.h"
+#include "win/ScopeExit.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ void RegisterClassOnce(const char* className, WNDPROC procedure) {
 
 int ScreenPixelsPerInch() {
   const HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
+  if (!screen) return 96;
+  const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
   return dpi > 0 ? dpi : 96;
 }
 
