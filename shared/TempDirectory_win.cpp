@@ -23,7 +23,7 @@ std::string LongPathName(const std::string& path) {
 
 std::string GetTempDirectory() {
   char path[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathA(MAX_PATH, path);
+  const DWORD length = ::GetTempPathA(MAX_PATH + 1, path);
   if (length == 0 || length > MAX_PATH) return {};
   return IncludeTrailingBackslash(LongPathName(std::string(path, length)), AnsiLeadBytes());
 }
