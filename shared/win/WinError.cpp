@@ -16,4 +16,4 @@ std::string SystemErrorMessage(DWORD code) {
 }
 
 WinError::WinError(const std::string& what, DWORD code)
-    : std::runtime_error(what + ": " + SystemErrorMessage(code)), code_(code) {}
+    : QuorvaneError(what + ": " + SystemErrorMessage(code)), code_(code) {}

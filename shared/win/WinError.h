@@ -1,15 +1,16 @@
 #pragma once
-// The one exception type of the programs: a failed Windows call, with the system's message.
+// The programs' error for a failed Windows call, with the system's message.
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "Error.h"
 
 // The system's text for an error code, without the trailing line break.
 std::string SystemErrorMessage(DWORD code);
 
-class WinError : public std::runtime_error {
+class WinError : public QuorvaneError {
  public:
   WinError(const std::string& what, DWORD code);
   DWORD code() const noexcept { return code_; }

@@ -1,0 +1,32 @@
+#include "picture/DecodedPicture.h"
+
+#include "AsciiText.h"
+
+std::optional<PictureFormat> FormatForExtension(std::string_view fileName) {
+  const auto slash = fileName.find_last_of("\\/");
+  const auto name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const auto extension = name.substr(dot + 1);
+  static constexpr std::pair<std::string_view, PictureFormat> kFormats[] = {
+      {"jpg", PictureFormat::Jpeg}, {"jpeg", PictureFormat::Jpeg}, {"png", PictureFormat::Png},
+      {"gif", PictureFormat::Gif},  {"bmp", PictureFormat::Bmp},   {"ico", PictureFormat::Icon},
+      {"wmf", PictureFormat::Wmf},  {"emf", PictureFormat::Emf}};
+  for (const auto& [known, format] : kFormats) {
+    if (EqualIgnoringAsciiCase(extension, known)) return format;
+  }
+  return std::nullopt;
+}
+
+void RefusePicture(std::string_view name, std::string_view cause) {
+  throw QuorvaneError("Cannot load " + std::string(name) + ": " + std::string(cause));
+}
+
+void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) RefusePicture(name, "the picture has no pixels");
+  if (width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    RefusePicture(name, "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels)");
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Pictures decoded into pixels, portable: the decoders read bytes in memory,
+// never a path, and refuse what is corrupt, cut short or too large by raising
+// QuorvaneError with a text that names the picture and the cause.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Error.h"
+
+// Rows from the top, four bytes a pixel: blue, green, red, alpha (not premultiplied).
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bgra;
+};
+
+// The size a caller will show the picture at: a decoder that can reduce the
+// picture cheaply stops at the smallest size that still covers it. Zero: full size.
+struct TargetSize {
+  int width = 0;
+  int height = 0;
+};
+
+// What no header may claim: more pixels on a side, or in all.
+inline constexpr int kMaxPictureSide = 32768;
+inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
+
+enum class PictureFormat { Jpeg, Png, Gif, Bmp, Icon, Wmf, Emf };
+
+// The format a file's extension names, letter case ignored; nothing for any other.
+std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
+
+// Raises QuorvaneError("Cannot load <name>: <cause>").
+[[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
+// Refuses sizes past the limits before any buffer is sized for them.
+void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height);
+
+DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);

@@ -1,0 +1,111 @@
+// JPEG through libjpeg-turbo. libjpeg reports errors by calling back, and
+// returning from that callback is not allowed: it jumps back with longjmp,
+// which must not pass C++ objects with destructors, so everything that owns
+// memory lives outside the function that jumps.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "picture/DecodedPicture.h"
+
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// A warning (a file cut short, bad data in a scan) is a refusal too: the
+// decoder would fill the rest with grey. Stray bytes between markers, common
+// in camera files and harmless, are let pass.
+void EmitMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code != JWRN_EXTRANEOUS_DATA) ErrorExit(info);
+}
+
+// The smallest of libjpeg's scales n/8 that still covers the target.
+unsigned ScaleFor(unsigned width, unsigned height, TargetSize target) {
+  if (target.width <= 0 || target.height <= 0) return 8;
+  for (unsigned n = 1; n < 8; ++n) {
+    if ((width * n + 7) / 8 >= static_cast<unsigned>(target.width) &&
+        (height * n + 7) / 8 >= static_cast<unsigned>(target.height)) {
+      return n;
+    }
+  }
+  return 8;
+}
+
+// Adobe writes CMYK inverted; the others as is.
+void CmykRowToBgra(const JSAMPLE* cmyk, std::uint8_t* bgra, unsigned width, bool inverted) {
+  for (unsigned x = 0; x < width; ++x, cmyk += 4, bgra += 4) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    bgra[0] = static_cast<std::uint8_t>(y * k / 255);
+    bgra[1] = static_cast<std::uint8_t>(m * k / 255);
+    bgra[2] = static_cast<std::uint8_t>(c * k / 255);
+    bgra[3] = 255;
+  }
+}
+
+enum class Outcome { Decoded, Failed, TooLarge };
+
+// No C++ object is made in here: a longjmp from libjpeg lands in this frame.
+Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> bytes,
+               TargetSize target, DecodedPicture& picture, std::vector<JSAMPLE>& row) {
+  if (setjmp(errors.jump)) return Outcome::Failed;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||
+      static_cast<std::uint64_t>(info.image_width) * info.image_height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    return Outcome::TooLarge;
+  }
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  info.scale_num = ScaleFor(info.image_width, info.image_height, target);
+  info.scale_denom = 8;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  picture.width = static_cast<int>(info.output_width);
+  picture.height = static_cast<int>(info.output_height);
+  picture.bgra.assign(static_cast<std::size_t>(info.output_width) * info.output_height * 4, 0);
+  row.resize(static_cast<std::size_t>(info.output_width) * 4);
+  while (info.output_scanline < info.output_height) {
+    std::uint8_t* out = picture.bgra.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+    JSAMPROW rows[1] = {cmyk ? row.data() : out};
+    jpeg_read_scanlines(&info, rows, 1);
+    if (cmyk) CmykRowToBgra(row.data(), out, info.output_width, info.saw_Adobe_marker);
+  }
+  jpeg_finish_decompress(&info);
+  return Outcome::Decoded;
+}
+
+}  // namespace
+
+DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  DecodedPicture picture;
+  std::vector<JSAMPLE> row;
+  ErrorManager errors{};
+  jpeg_decompress_struct info{};
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = ErrorExit;
+  errors.base.emit_message = EmitMessage;
+  if (bytes.empty()) RefusePicture(name, "the file is empty");
+  const Outcome outcome = Decode(info, errors, bytes, target, picture, row);
+  const std::uint64_t width = info.image_width, height = info.image_height;
+  jpeg_destroy_decompress(&info);
+  switch (outcome) {
+    case Outcome::Decoded: return picture;
+    case Outcome::TooLarge: CheckPictureSize(name, width, height); break;
+    case Outcome::Failed: break;
+  }
+  RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
+}

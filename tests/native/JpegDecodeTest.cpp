@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include <jpeglib.h>
+
+#include "picture/DecodedPicture.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A JPEG the test makes itself: `components` 1 (grey), 3 (RGB) or 4 (CMYK
+// written the Adobe way, inverted).
+std::vector<std::uint8_t> MakeJpeg(int width, int height, int components, bool progressive,
+                                   const std::function<std::vector<int>(int x, int y)>& pixel) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) {
+      const auto values = pixel(x, static_cast<int>(info.next_scanline));
+      for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x) * components + c] = static_cast<JSAMPLE>(values[c]);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// Left half red, right half blue, in RGB.
+std::vector<int> Halves(int x, int, int width) { return x < width / 2 ? std::vector<int>{220, 20, 20} : std::vector<int>{20, 20, 220}; }
+
+Rgb PixelAt(const DecodedPicture& picture, int x, int y) {
+  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+  return {p[2], p[1], p[0]};
+}
+
+void ExpectNear(Rgb actual, Rgb expected) {
+  EXPECT_NEAR(actual.r, expected.r, 12);
+  EXPECT_NEAR(actual.g, expected.g, 12);
+  EXPECT_NEAR(actual.b, expected.b, 12);
+}
+
+TEST(JpegDecodeTest, DecodesTheKindsAPhotoComesIn) {
+  const auto halves = [](int x, int y) { return Halves(x, y, 64); };
+  for (const bool progressive : {false, true}) {
+    const auto picture = DecodeJpeg(MakeJpeg(64, 48, 3, progressive, halves), {}, "colour.jpg");
+    ASSERT_EQ(picture.width, 64);
+    ASSERT_EQ(picture.height, 48);
+    ASSERT_EQ(picture.bgra.size(), 64u * 48u * 4u);
+    ExpectNear(PixelAt(picture, 8, 24), {220, 20, 20});
+    ExpectNear(PixelAt(picture, 56, 24), {20, 20, 220});
+    EXPECT_EQ(picture.bgra[3], 255);
+  }
+  const auto grey = DecodeJpeg(MakeJpeg(40, 30, 1, false, [](int, int) { return std::vector<int>{90}; }), {}, "g.jpg");
+  ExpectNear(PixelAt(grey, 20, 15), {90, 90, 90});
+  // Inverted CMYK: full C' (no cyan), no M' (all magenta), full Y', full K' (no black): magenta.
+  const auto cmyk =
+      DecodeJpeg(MakeJpeg(40, 30, 4, false, [](int, int) { return std::vector<int>{255, 0, 255, 255}; }), {}, "c.jpg");
+  ExpectNear(PixelAt(cmyk, 20, 15), {255, 0, 255});
+}
+
+// A camera picture is decoded at the smallest eighth that covers the box.
+TEST(JpegDecodeTest, ReducesToTheSmallestScaleThatCoversTheBox) {
+  const auto halves = [](int x, int y) { return Halves(x, y, 1600); };
+  const auto bytes = MakeJpeg(1600, 1000, 3, false, halves);
+  struct Case {
+    TargetSize box;
+    int width, height;
+  };
+  for (const Case& c : {Case{{384, 240}, 400, 250}, Case{{200, 125}, 200, 125}, Case{{201, 100}, 400, 250},
+                        Case{{1600, 1000}, 1600, 1000}, Case{{3000, 10}, 1600, 1000}, Case{{}, 1600, 1000}}) {
+    const auto picture = DecodeJpeg(bytes, c.box, "big.jpg");
+    EXPECT_EQ(picture.width, c.width) << c.box.width << "x" << c.box.height;
+    EXPECT_EQ(picture.height, c.height);
+    ExpectNear(PixelAt(picture, picture.width / 8, picture.height / 2), {220, 20, 20});
+  }
+}
+
+TEST(JpegDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
+  const auto good = MakeJpeg(64, 48, 3, false, [](int x, int y) { return Halves(x, y, 64); });
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> broken = {
+      {"empty", {}},
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 20)},
+      {"not a JPEG", std::vector<std::uint8_t>(good.size(), 0x42)},
+  };
+  auto scrambled = good;
+  for (std::size_t i = good.size() / 2; i < good.size() - 2; i += 7) scrambled[i] = 0xFF;
+  broken.emplace_back("scrambled scan", scrambled);
+  // The frame header (SOF0) claims 40000 x 40000, which libjpeg itself would read.
+  auto huge = good;
+  for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 0x9C;
+      huge[i + 6] = huge[i + 8] = 0x40;
+      break;
+    }
+  }
+  for (const auto& [what, bytes] : broken) {
+    EXPECT_THROW(DecodeJpeg(bytes, {384, 240}, "D:\\Pics\\bad.jpg"), QuorvaneError) << what;
+  }
+  try {
+    DecodeJpeg(huge, {384, 240}, "D:\\Pics\\huge.jpg");
+    FAIL() << "a 40000 x 40000 header was decoded";
+  } catch (const QuorvaneError& error) {
+    EXPECT_STREQ(error.what(), "Cannot load D:\\Pics\\huge.jpg: the picture is too large (40000 x 40000 pixels)");
+  }
+}
+
+TEST(PictureFormatTest, ExtensionsChooseTheDecoder) {
+  EXPECT_EQ(FormatForExtension("D:\\Pics\\IMG_0001.JPG"), PictureFormat::Jpeg);
+  EXPECT_EQ(FormatForExtension("a.Jpeg"), PictureFormat::Jpeg);
+  EXPECT_EQ(FormatForExtension("a.PNG"), PictureFormat::Png);
+  EXPECT_EQ(FormatForExtension("a.gif"), PictureFormat::Gif);
+  EXPECT_EQ(FormatForExtension("a.bmp"), PictureFormat::Bmp);
+  EXPECT_EQ(FormatForExtension("a.ICO"), PictureFormat::Icon);
+  EXPECT_EQ(FormatForExtension("a.wmf"), PictureFormat::Wmf);
+  EXPECT_EQ(FormatForExtension("a.EMF"), PictureFormat::Emf);
+  for (const char* refused : {"a.jpe", "a.tif", "a", "D:\\x.jpg\\noext", "a.jpg.txt", "a."}) {
+    EXPECT_EQ(FormatForExtension(refused), std::nullopt) << refused;
+  }
+}
+
+}  // namespace
