@@ -41,3 +41,4 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height);
 
 DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);

@@ -1,0 +1,112 @@
+// PNG through libpng, which reports errors by longjmp: as with JPEG, the
+// function that can be jumped into makes no C++ object, and the rows are read
+// one at a time into a reduced picture where the file allows it.
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "picture/DecodedPicture.h"
+#include "picture/Reduce.h"
+
+namespace {
+
+struct Source {
+  std::span<const std::uint8_t> bytes;
+  std::size_t offset = 0;
+};
+
+void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (length > source->bytes.size() - source->offset) png_error(png, "the file is cut short");
+  std::memcpy(data, source->bytes.data() + source->offset, length);
+  source->offset += length;
+}
+
+struct Failure {
+  char message[256];
+};
+
+[[noreturn]] void Error(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void Warning(png_structp, png_const_charp) {}
+
+enum class Outcome { Decoded, Failed, TooLarge };
+
+// Everything libpng may jump out of; `full` holds the whole picture only for
+// interlaced files, whose rows come in several passes.
+Outcome Decode(png_structp png, png_infop info, TargetSize target, DecodedPicture& picture, RowReducer& reducer,
+               std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& full, png_uint_32& width,
+               png_uint_32& height) {
+  if (setjmp(png_jmpbuf(png))) return Outcome::Failed;
+  png_read_info(png, info);
+  width = png_get_image_width(png, info);
+  height = png_get_image_height(png, info);
+  if (width > kMaxPictureSide || height > kMaxPictureSide ||
+      static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    return Outcome::TooLarge;
+  }
+  const int colorType = png_get_color_type(png, info);
+  png_set_expand(png);  // palettes, grey below 8 bits and tRNS become RGB(A)
+  png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  if (passes == 1) {
+    reducer.Start(static_cast<int>(width), static_cast<int>(height), target);
+    row.resize(stride);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      reducer.AddRow(row.data());
+    }
+  } else {
+    full.resize(stride * height);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, full.data() + stride * y, nullptr);
+    }
+    reducer.Start(static_cast<int>(width), static_cast<int>(height), target);
+    for (png_uint_32 y = 0; y < height; ++y) reducer.AddRow(full.data() + stride * y);
+  }
+  png_read_end(png, nullptr);
+  reducer.Finish(picture);
+  return Outcome::Decoded;
+}
+
+}  // namespace
+
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) RefusePicture(name, "not a PNG picture");
+  Failure failure{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, Error, Warning);
+  if (!png) RefusePicture(name, "out of memory");
+  png_infop info = png_create_info_struct(png);
+  // Limits on what a file may make libpng allocate; the picture's own size is
+  // checked as soon as the header is read, with a clearer message than libpng's.
+  png_set_user_limits(png, 1000000, 1000000);
+  png_set_chunk_malloc_max(png, 8 << 20);
+  png_set_chunk_cache_max(png, 1000);
+  Source source{bytes, 0};
+  png_set_read_fn(png, &source, ReadBytes);
+
+  DecodedPicture picture;
+  RowReducer reducer;
+  std::vector<std::uint8_t> row, full;
+  png_uint_32 width = 0, height = 0;
+  const Outcome outcome = info ? Decode(png, info, target, picture, reducer, row, full, width, height) : Outcome::Failed;
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  switch (outcome) {
+    case Outcome::Decoded: return picture;
+    case Outcome::TooLarge: CheckPictureSize(name, width, height); break;
+    case Outcome::Failed: break;
+  }
+  RefusePicture(name, "not a readable PNG picture (" + std::string(failure.message) + ")");
+}

@@ -1,0 +1,51 @@
+#include "picture/Reduce.h"
+
+int ReductionFactor(int width, int height, TargetSize target) {
+  if (target.width <= 0 || target.height <= 0) return 1;
+  int factor = 1;
+  while ((width + factor) / (factor + 1) >= target.width && (height + factor) / (factor + 1) >= target.height) {
+    ++factor;
+  }
+  return factor;
+}
+
+void RowReducer::Start(int width, int height, TargetSize target) {
+  width_ = width;
+  factor_ = ReductionFactor(width, height, target);
+  outWidth_ = (width + factor_ - 1) / factor_;
+  out_ = {outWidth_, 0, {}};
+  out_.bgra.reserve(static_cast<std::size_t>(outWidth_) * ((height + factor_ - 1) / factor_) * 4);
+  sums_.assign(static_cast<std::size_t>(outWidth_) * 5, 0);
+  rowsInBand_ = 0;
+}
+
+void RowReducer::AddRow(const std::uint8_t* bgra) {
+  for (int x = 0; x < width_; ++x) {
+    const std::uint8_t* p = bgra + static_cast<std::size_t>(x) * 4;
+    std::uint64_t* sum = &sums_[static_cast<std::size_t>(x / factor_) * 5];
+    const std::uint64_t alpha = p[3];
+    sum[0] += p[0] * alpha;
+    sum[1] += p[1] * alpha;
+    sum[2] += p[2] * alpha;
+    sum[3] += alpha;
+    sum[4] += 1;
+  }
+  if (++rowsInBand_ == factor_) EmitRow();
+}
+
+void RowReducer::EmitRow() {
+  for (int x = 0; x < outWidth_; ++x) {
+    std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * 5];
+    const std::uint64_t alpha = sum[3];
+    for (int c = 0; c < 3; ++c) out_.bgra.push_back(alpha ? static_cast<std::uint8_t>((sum[c] + alpha / 2) / alpha) : 0);
+    out_.bgra.push_back(sum[4] ? static_cast<std::uint8_t>((alpha + sum[4] / 2) / sum[4]) : 0);
+    std::fill(sum, sum + 5, 0);
+  }
+  ++out_.height;
+  rowsInBand_ = 0;
+}
+
+void RowReducer::Finish(DecodedPicture& picture) {
+  if (rowsInBand_ > 0) EmitRow();
+  picture = std::move(out_);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Shrinks a picture row by row while it is decoded: every output pixel is the
+// mean of a square of source pixels, weighted by their alpha, so that only
+// one row of sums is held besides the result.
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/DecodedPicture.h"
+
+// The largest whole factor by which the picture can shrink and still cover
+// the target on both sides; 1 when there is no target.
+int ReductionFactor(int width, int height, TargetSize target);
+
+class RowReducer {
+ public:
+  void Start(int width, int height, TargetSize target);
+  // One source row of `width` BGRA pixels.
+  void AddRow(const std::uint8_t* bgra);
+  void Finish(DecodedPicture& picture);
+
+ private:
+  void EmitRow();
+
+  int width_ = 0;
+  int factor_ = 1;
+  int rowsInBand_ = 0;
+  int outWidth_ = 0;
+  // Per output pixel: sums of b*a, g*a, r*a, a, and the count of source pixels.
+  std::vector<std::uint64_t> sums_;
+  DecodedPicture out_;
+};
