@@ -17,7 +17,7 @@ out=build/fuzz
 mkdir -p "$out/corpus" "$out/crashes" "$out/seeds"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Ishared -Iconfig tests/fuzz/PictureFuzz.cpp config/picture/*.cpp \
-  -ljpeg -lpng -lz -o "$out/picture_fuzz"
+  -ljpeg -lpng -lgif -lz -o "$out/picture_fuzz"
 
 # Seeds: ImageMagick's own convert (not a stand-in earlier in PATH).
 im=/usr/bin/convert

@@ -42,3 +42,5 @@ void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t 
 
 DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
 DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
+// The first frame.
+DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);

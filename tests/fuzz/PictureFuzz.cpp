@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TargetSize target = size % 2 ? TargetSize{} : TargetSize{384, 240};
   Try(DecodeJpeg, bytes, target);
   Try(DecodePng, bytes, target);
+  Try(DecodeGif, bytes, target);
   return 0;
 }

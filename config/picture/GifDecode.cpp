@@ -1,0 +1,126 @@
+// GIF through giflib: the first frame on its logical screen, with its
+// transparent colour, streamed row by row into the reduced picture.
+#include <gif_lib.h>
+
+#include <cstring>
+#include <memory>
+
+#include "picture/DecodedPicture.h"
+#include "picture/Reduce.h"
+
+namespace {
+
+struct Source {
+  std::span<const std::uint8_t> bytes;
+  std::size_t offset = 0;
+};
+
+int ReadBytes(GifFileType* gif, GifByteType* data, int length) {
+  auto* source = static_cast<Source*>(gif->UserData);
+  const std::size_t available = source->bytes.size() - source->offset;
+  const std::size_t count = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), available);
+  if (count > 0) std::memcpy(data, source->bytes.data() + source->offset, count);
+  source->offset += count;
+  return static_cast<int>(count);
+}
+
+struct GifClose {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifFile = std::unique_ptr<GifFileType, GifClose>;
+
+[[noreturn]] void RefuseGif(std::string_view name, int error) {
+  const char* text = GifErrorString(error);
+  RefusePicture(name, std::string("not a readable GIF picture (") + (text ? text : "unknown error") + ")");
+}
+
+// Reads extensions up to the first image; gives that frame's transparent index (or -1).
+int TransparentIndexBeforeFirstImage(GifFileType* gif, std::string_view name) {
+  int transparent = -1;
+  for (;;) {
+    GifRecordType record;
+    if (DGifGetRecordType(gif, &record) == GIF_ERROR) RefuseGif(name, gif->Error);
+    if (record == IMAGE_DESC_RECORD_TYPE) return transparent;
+    if (record == TERMINATE_RECORD_TYPE) RefusePicture(name, "the GIF holds no picture");
+    if (record != EXTENSION_RECORD_TYPE) continue;
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) RefuseGif(name, gif->Error);
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+      GraphicsControlBlock control;
+      if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
+    }
+    while (block) {
+      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) RefuseGif(name, gif->Error);
+    }
+  }
+}
+
+}  // namespace
+
+DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  Source source{bytes, 0};
+  int error = 0;
+  const GifFile gif(DGifOpen(&source, ReadBytes, &error));
+  if (!gif) RefuseGif(name, error);
+  const int transparent = TransparentIndexBeforeFirstImage(gif.get(), name);
+  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) RefuseGif(name, gif->Error);
+  const GifImageDesc& image = gif->Image;
+  const ColorMapObject* colors = image.ColorMap ? image.ColorMap : gif->SColorMap;
+  if (!colors || colors->ColorCount <= 0) RefusePicture(name, "the GIF has no colours");
+  CheckPictureSize(name, static_cast<std::uint64_t>(image.Width), static_cast<std::uint64_t>(image.Height));
+  // A screen of no size takes the frame's.
+  const int width = gif->SWidth > 0 ? gif->SWidth : image.Left + image.Width;
+  const int height = gif->SHeight > 0 ? gif->SHeight : image.Top + image.Height;
+  CheckPictureSize(name, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+
+  // Interlaced rows arrive in four passes: their colour indices are held
+  // first; other frames stream.
+  std::vector<GifPixelType> indices;
+  if (image.Interlace) {
+    indices.resize(static_cast<std::size_t>(image.Width) * image.Height);
+    constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int row = kStart[pass]; row < image.Height; row += kStep[pass]) {
+        if (DGifGetLine(gif.get(), &indices[static_cast<std::size_t>(row) * image.Width], image.Width) == GIF_ERROR) {
+          RefuseGif(name, gif->Error);
+        }
+      }
+    }
+  }
+  RowReducer reducer;
+  reducer.Start(width, height, target);
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * 4);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
+  for (int y = 0; y < height; ++y) {
+    std::fill(canvas.begin(), canvas.end(), 0);
+    const int row = y - image.Top;
+    if (row >= 0 && row < image.Height) {
+      const GifPixelType* rowIndices = nullptr;
+      if (image.Interlace) {
+        rowIndices = &indices[static_cast<std::size_t>(row) * image.Width];
+      } else {
+        if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
+        rowIndices = line.data();
+      }
+      for (int x = 0; x < image.Width; ++x) {
+        const int canvasX = image.Left + x;
+        const int index = rowIndices[x];
+        if (canvasX >= width || index == transparent || index >= colors->ColorCount) continue;
+        const GifColorType& color = colors->Colors[index];
+        std::uint8_t* pixel = &canvas[static_cast<std::size_t>(canvasX) * 4];
+        pixel[0] = color.Blue;
+        pixel[1] = color.Green;
+        pixel[2] = color.Red;
+        pixel[3] = 255;
+      }
+    }
+    reducer.AddRow(canvas.data());
+  }
+  DecodedPicture picture;
+  reducer.Finish(picture);
+  return picture;
+}

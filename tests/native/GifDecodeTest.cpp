@@ -1,0 +1,114 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "picture/DecodedPicture.h"
+
+namespace {
+
+struct Frame {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+  int transparent = -1;
+  std::function<int(int x, int y)> index;
+};
+
+// A GIF the test makes itself: palette 0 red, 1 green, 2 blue, 3 white.
+std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::vector<Frame>& frames) {
+  std::vector<std::uint8_t> bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes,
+                              [](GifFileType* g, const GifByteType* data, int length) {
+                                auto* out = static_cast<std::vector<std::uint8_t>*>(g->UserData);
+                                out->insert(out->end(), data, data + length);
+                                return length;
+                              },
+                              &error);
+  const GifColorType colors[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colors);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
+  for (const auto& frame : frames) {
+    if (frame.transparent >= 0) {
+      GraphicsControlBlock control{0, false, 0, frame.transparent};
+      GifByteType block[4];
+      EGifGCBToExtension(&control, block);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
+    }
+    EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr);
+    std::vector<GifPixelType> line(frame.width);
+    // Interlaced frames are written in pass order, as they are stored.
+    std::vector<int> rows;
+    if (frame.interlaced) {
+      for (const auto& [start, step] : std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = start; y < frame.height; y += step) rows.push_back(y);
+      }
+    } else {
+      for (int y = 0; y < frame.height; ++y) rows.push_back(y);
+    }
+    for (const int y : rows) {
+      for (int x = 0; x < frame.width; ++x) line[x] = static_cast<GifPixelType>(frame.index(x, y));
+      EGifPutLine(gif, line.data(), frame.width);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return bytes;
+}
+
+std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
+  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+  return {p[2], p[1], p[0], p[3]};
+}
+
+constexpr std::array<int, 4> kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kClear{0, 0, 0, 0};
+
+TEST(GifDecodeTest, FirstFrameOnItsScreenWithTransparency) {
+  // A 40 x 30 screen; the frame at (10, 5), 20 x 20: red left, index 1 (transparent) right.
+  const Frame first{10, 5, 20, 20, false, 1, [](int x, int) { return x < 10 ? 0 : 1; }};
+  const Frame second{0, 0, 40, 30, false, -1, [](int, int) { return 2; }};
+  const auto picture = DecodeGif(MakeGif(40, 30, {first, second}), {}, "a.gif");
+  ASSERT_EQ(picture.width, 40);
+  ASSERT_EQ(picture.height, 30);
+  EXPECT_EQ(PixelAt(picture, 12, 10), kRed);
+  EXPECT_EQ(PixelAt(picture, 25, 10), kClear) << "the transparent index";
+  EXPECT_EQ(PixelAt(picture, 2, 2), kClear) << "outside the frame";
+  EXPECT_EQ(PixelAt(picture, 12, 27), kClear) << "the second frame is not drawn";
+}
+
+TEST(GifDecodeTest, InterlacedRowsLandInPlaceAndTheBoxReducesThem) {
+  const Frame frame{0, 0, 32, 29, true, -1, [](int, int y) { return y % 2 ? 2 : 0; }};
+  const auto bytes = MakeGif(32, 29, {frame});
+  const auto full = DecodeGif(bytes, {}, "i.gif");
+  for (int y = 0; y < 29; ++y) EXPECT_EQ(PixelAt(full, 5, y), y % 2 ? kBlue : kRed) << y;
+  const auto reduced = DecodeGif(bytes, {16, 14}, "i.gif");
+  EXPECT_EQ(reduced.width, 16);
+  EXPECT_EQ(reduced.height, 15);
+  EXPECT_EQ(PixelAt(reduced, 3, 3), (std::array<int, 4>{100, 0, 100, 255}));
+}
+
+TEST(GifDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
+  const Frame frame{0, 0, 40, 30, false, -1, [](int x, int y) { return (x + y) % 4; }};
+  const auto good = MakeGif(40, 30, {frame});
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> broken = {
+      {"empty", {}},
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 13)},
+      {"not a GIF", std::vector<std::uint8_t>(good.size(), 0x42)},
+  };
+  for (const auto& [what, bytes] : broken) {
+    EXPECT_THROW(DecodeGif(bytes, {384, 240}, "bad.gif"), QuorvaneError) << what;
+  }
+  auto huge = good;
+  huge[6] = 0x40, huge[7] = 0x9C, huge[8] = 0x40, huge[9] = 0x9C;  // a 40000 x 40000 screen
+  try {
+    DecodeGif(huge, {384, 240}, "huge.gif");
+    FAIL() << "a 40000 x 40000 screen was decoded";
+  } catch (const QuorvaneError& error) {
+    EXPECT_STREQ(error.what(), "Cannot load huge.gif: the picture is too large (40000 x 40000 pixels)");
+  }
+}
+
+}  // namespace
