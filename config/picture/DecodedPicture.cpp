@@ -1,6 +1,16 @@
 #include "picture/DecodedPicture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "AsciiText.h"
+
+std::size_t MemorySource::Read(std::uint8_t* out, std::size_t count) {
+  const std::size_t taken = std::min(count, bytes_.size() - offset_);
+  if (taken > 0) std::memcpy(out, bytes_.data() + offset_, taken);
+  offset_ += taken;
+  return taken;
+}
 
 std::optional<PictureFormat> FormatForExtension(std::string_view fileName) {
   const auto slash = fileName.find_last_of("\\/");

@@ -4,6 +4,7 @@
 // QuorvaneError with a text that names the picture and the cause.
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,7 +41,51 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 // Refuses sizes past the limits before any buffer is sized for them.
 void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height);
 
-DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
-DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
+// Where a decoder reads its bytes: all in memory, or piece by piece from a
+// stream, so that a large file is never held whole.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `count` bytes; fewer only at the end. Never raises.
+  virtual std::size_t Read(std::uint8_t* out, std::size_t count) = 0;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(std::uint8_t* out, std::size_t count) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t offset_ = 0;
+};
+
+class StreamSource : public ByteSource {
+ public:
+  explicit StreamSource(std::istream& stream) : stream_(stream) {}
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    stream_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    return static_cast<std::size_t>(stream_.gcount());
+  }
+
+ private:
+  std::istream& stream_;
+};
+
+DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name);
+DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name);
 // The first frame.
-DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name);
+DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name);
+
+inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  MemorySource source(bytes);
+  return DecodeJpeg(source, target, name);
+}
+inline DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  MemorySource source(bytes);
+  return DecodePng(source, target, name);
+}
+inline DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  MemorySource source(bytes);
+  return DecodeGif(source, target, name);
+}

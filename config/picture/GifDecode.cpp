@@ -2,7 +2,7 @@
 // transparent colour, streamed row by row into the reduced picture.
 #include <gif_lib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 #include "picture/DecodedPicture.h"
@@ -10,18 +10,9 @@
 
 namespace {
 
-struct Source {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-};
-
 int ReadBytes(GifFileType* gif, GifByteType* data, int length) {
-  auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t available = source->bytes.size() - source->offset;
-  const std::size_t count = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), available);
-  if (count > 0) std::memcpy(data, source->bytes.data() + source->offset, count);
-  source->offset += count;
-  return static_cast<int>(count);
+  if (length <= 0) return 0;
+  return static_cast<int>(static_cast<ByteSource*>(gif->UserData)->Read(data, static_cast<std::size_t>(length)));
 }
 
 struct GifClose {
@@ -61,8 +52,7 @@ int TransparentIndexBeforeFirstImage(GifFileType* gif, std::string_view name) {
 
 }  // namespace
 
-DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
-  Source source{bytes, 0};
+DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name) {
   int error = 0;
   const GifFile gif(DGifOpen(&source, ReadBytes, &error));
   if (!gif) RefuseGif(name, error);

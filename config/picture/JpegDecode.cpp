@@ -4,6 +4,7 @@
 // memory lives outside the function that jumps.
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -55,14 +56,52 @@ void CmykRowToBgra(const JSAMPLE* cmyk, std::uint8_t* bgra, unsigned width, bool
   }
 }
 
+// libjpeg's input in pieces from a ByteSource; at the end a fake end marker
+// and a warning, which refuses the file.
+struct SourceManager {
+  jpeg_source_mgr base;
+  ByteSource* source;
+  JOCTET buffer[64 * 1024];
+};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr info) {
+  auto* manager = reinterpret_cast<SourceManager*>(info->src);
+  std::size_t count = manager->source->Read(manager->buffer, sizeof manager->buffer);
+  if (count == 0) {
+    WARNMS(info, JWRN_JPEG_EOF);
+    manager->buffer[0] = 0xFF;
+    manager->buffer[1] = JPEG_EOI;
+    count = 2;
+  }
+  manager->base.next_input_byte = manager->buffer;
+  manager->base.bytes_in_buffer = count;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count) {
+  auto* src = info->src;
+  while (count > static_cast<long>(src->bytes_in_buffer)) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillInputBuffer(info);
+  }
+  if (count > 0) {
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+  }
+}
+
+void TermSource(j_decompress_ptr) {}
+
 enum class Outcome { Decoded, Failed, TooLarge };
 
 // No C++ object is made in here: a longjmp from libjpeg lands in this frame.
-Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> bytes,
-               TargetSize target, DecodedPicture& picture, std::vector<JSAMPLE>& row) {
+Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager& input, TargetSize target,
+               DecodedPicture& picture, std::vector<JSAMPLE>& row) {
   if (setjmp(errors.jump)) return Outcome::Failed;
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  info.src = &input.base;
   jpeg_read_header(&info, TRUE);
   if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||
       static_cast<std::uint64_t>(info.image_width) * info.image_height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
@@ -90,7 +129,7 @@ Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<con
 
 }  // namespace
 
-DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name) {
   DecodedPicture picture;
   std::vector<JSAMPLE> row;
   ErrorManager errors{};
@@ -98,8 +137,10 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = ErrorExit;
   errors.base.emit_message = EmitMessage;
-  if (bytes.empty()) RefusePicture(name, "the file is empty");
-  const Outcome outcome = Decode(info, errors, bytes, target, picture, row);
+  const auto input = std::make_unique<SourceManager>();
+  input->base = {nullptr, 0, InitSource, FillInputBuffer, SkipInputData, jpeg_resync_to_restart, TermSource};
+  input->source = &source;
+  const Outcome outcome = Decode(info, errors, *input, target, picture, row);
   const std::uint64_t width = info.image_width, height = info.image_height;
   jpeg_destroy_decompress(&info);
   switch (outcome) {

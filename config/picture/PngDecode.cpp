@@ -5,23 +5,15 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
 
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
 
 namespace {
 
-struct Source {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-};
-
 void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->bytes.size() - source->offset) png_error(png, "the file is cut short");
-  std::memcpy(data, source->bytes.data() + source->offset, length);
-  source->offset += length;
+  auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+  if (source->Read(data, length) != length) png_error(png, "the file is cut short");
 }
 
 struct Failure {
@@ -83,8 +75,9 @@ Outcome Decode(png_structp png, png_infop info, TargetSize target, DecodedPictur
 
 }  // namespace
 
-DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) RefusePicture(name, "not a PNG picture");
+DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name) {
+  png_byte signature[8] = {};
+  if (source.Read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) RefusePicture(name, "not a PNG picture");
   Failure failure{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, Error, Warning);
   if (!png) RefusePicture(name, "out of memory");
@@ -94,8 +87,8 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize target,
   png_set_user_limits(png, 1000000, 1000000);
   png_set_chunk_malloc_max(png, 8 << 20);
   png_set_chunk_cache_max(png, 1000);
-  Source source{bytes, 0};
   png_set_read_fn(png, &source, ReadBytes);
+  png_set_sig_bytes(png, 8);
 
   DecodedPicture picture;
   RowReducer reducer;

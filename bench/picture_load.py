@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Times the preview's loading of a 6000 x 4000 JPEG and PNG for the 384 x 240
+box against a full decode of the same file (djpeg, pngtopnm), natively, in one
+run, and prints the ratios and each program's peak memory.
+
+Run on a machine set up by scripts/setup.sh:  bench/picture_load.py
+The loader is built here with plain optimisation (the native test build
+carries sanitizers, which would skew both figures).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+WORK = ROOT / "build" / "bench-native"
+LOADER = WORK / "picture_load"
+CONVERT = "/usr/bin/convert"  # ImageMagick's own, not a stand-in earlier in PATH
+ROUNDS = 5
+
+
+def ensure_tools():
+    missing = [p for p, tool in (("libjpeg-turbo-progs", "djpeg"), ("netpbm", "pngtopnm"), ("time", "/usr/bin/time"))
+               if not shutil.which(tool)]
+    if missing:
+        subprocess.run(["apt-get", "install", "-y", "-qq", *missing], check=True, stdout=subprocess.DEVNULL)
+
+
+def make_pictures():
+    """A smooth, photo-like picture: gradients and soft shapes, no noise."""
+    jpeg, png = WORK / "photo.jpg", WORK / "photo.png"
+    if not jpeg.exists() or not png.exists():
+        base = WORK / "photo.miff"
+        subprocess.run([CONVERT, "-size", "6000x4000", "gradient:#2a4d7a-#e8b06a",
+                        "(", "-size", "6000x4000", "radial-gradient:#ffffff-#303030", ")",
+                        "-compose", "multiply", "-composite",
+                        "-fill", "#6a8f3c", "-draw", "ellipse 2000,3000 1800,700 0,360",
+                        "-fill", "#d8d0c0", "-draw", "circle 4500,1000 4500,1500",
+                        "-blur", "0x40", str(base)], check=True)
+        subprocess.run([CONVERT, str(base), "-quality", "90", str(jpeg)], check=True)
+        subprocess.run([CONVERT, str(base), str(png)], check=True)
+        base.unlink()
+    return jpeg, png
+
+
+def timed(args):
+    """Wall time and peak resident size (KiB) of one run. GNU time reports the
+    program's own peak: a child forked from Python would start with Python's."""
+    start = time.perf_counter()
+    with open(os.devnull, "wb") as null:
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", *args], stdout=null, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        raise SystemExit(f"{args} failed: {done.stderr.decode()}")
+    return elapsed, int(done.stderr.decode().split()[-1])
+
+
+def median_time(args):
+    return statistics.median(timed(args)[0] for _ in range(ROUNDS))
+
+
+def measure(name, ours, full, tiny):
+    """`tiny(args)` gives the same command for an 8 x 8 picture: the start-up cost."""
+    runs = {"ours": [], "full": []}
+    for _ in range(ROUNDS):
+        runs["ours"].append(timed(ours))
+        runs["full"].append(timed(full))
+    ours_s, full_s = (statistics.median(t for t, _ in runs[k]) for k in ("ours", "full"))
+    ours_peak, full_peak = (max(m for _, m in runs[k]) / 1024 for k in ("ours", "full"))
+    ours_start, full_start = median_time(tiny(ours)), median_time(tiny(full))
+    print(f"{name}: preview {ours_s:.3f} s, full decode {full_s:.3f} s, ratio {ours_s / full_s:.2f}; "
+          f"peak memory preview {ours_peak:.1f} MiB, full decode {full_peak:.1f} MiB")
+    print(f"{name}: start-up on an 8 x 8 picture: preview {ours_start:.3f} s, full decode {full_start:.3f} s; "
+          f"decoding alone, ratio {(ours_s - ours_start) / (full_s - full_start):.2f}")
+
+
+def build_loader():
+    WORK.mkdir(parents=True, exist_ok=True)
+    sources = [str(ROOT / "bench" / "picture_load.cpp"), *map(str, sorted((ROOT / "config" / "picture").glob("*.cpp")))]
+    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", f"-I{ROOT / 'shared'}", f"-I{ROOT / 'config'}", *sources,
+                    "-ljpeg", "-lpng", "-lgif", "-lz", "-o", str(LOADER)], check=True)
+
+
+def main():
+    build_loader()
+    ensure_tools()
+    jpeg, png = make_pictures()
+    print(f"6000 x 4000 pictures: JPEG {jpeg.stat().st_size / 2**20:.1f} MiB, PNG {png.stat().st_size / 2**20:.1f} MiB;"
+          f" median of {ROUNDS} interleaved runs")
+    tiny = {suffix: WORK / f"tiny{suffix}" for suffix in (".jpg", ".png")}
+    for path in tiny.values():
+        subprocess.run([CONVERT, "-size", "8x8", "xc:#336699", str(path)], check=True)
+    swap = lambda big, small: lambda args: [str(small) if a == str(big) else a for a in args]
+    measure("JPEG", [str(LOADER), str(jpeg)], ["djpeg", "-outfile", os.devnull, str(jpeg)],
+            swap(jpeg, tiny[".jpg"]))
+    measure("PNG", [str(LOADER), str(png)], ["pngtopnm", str(png)], swap(png, tiny[".png"]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
