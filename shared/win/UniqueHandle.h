@@ -98,6 +98,18 @@ struct GdiObject {
   static void close(pointer h) noexcept { ::DeleteObject(h); }
 };
 
+struct Icon {
+  using pointer = HICON;
+  static pointer none() noexcept { return nullptr; }
+  static void close(pointer h) noexcept { ::DestroyIcon(h); }
+};
+
+struct EnhMetaFile {
+  using pointer = HENHMETAFILE;
+  static pointer none() noexcept { return nullptr; }
+  static void close(pointer h) noexcept { ::DeleteEnhMetaFile(h); }
+};
+
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -107,5 +119,7 @@ using UniqueKey = UniqueHandle<handle_traits::RegistryKey>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
 using UniqueWindow = UniqueHandle<handle_traits::Window>;
 using UniqueGdiObject = UniqueHandle<handle_traits::GdiObject>;
+using UniqueIcon = UniqueHandle<handle_traits::Icon>;
+using UniqueEnhMetaFile = UniqueHandle<handle_traits::EnhMetaFile>;
 template <typename T>
 using UniqueLocalMemory = UniqueHandle<handle_traits::LocalMemory<T>>;

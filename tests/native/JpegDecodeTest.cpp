@@ -5,6 +5,7 @@
 
 #include <jpeglib.h>
 
+#include "PictureFixtures.h"
 #include "picture/DecodedPicture.h"
 
 namespace {
@@ -12,41 +13,6 @@ namespace {
 struct Rgb {
   int r, g, b;
 };
-
-// A JPEG the test makes itself: `components` 1 (grey), 3 (RGB) or 4 (CMYK
-// written the Adobe way, inverted).
-std::vector<std::uint8_t> MakeJpeg(int width, int height, int components, bool progressive,
-                                   const std::function<std::vector<int>(int x, int y)>& pixel) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const auto values = pixel(x, static_cast<int>(info.next_scanline));
-      for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x) * components + c] = static_cast<JSAMPLE>(values[c]);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
 
 // Left half red, right half blue, in RGB.
 std::vector<int> Halves(int x, int, int width) { return x < width / 2 ? std::vector<int>{220, 20, 20} : std::vector<int>{20, 20, 220}; }

@@ -5,65 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "PictureFixtures.h"
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
 
 namespace {
-
-struct PngSpec {
-  int width = 64;
-  int height = 48;
-  int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  int bitDepth = 8;
-  bool interlaced = false;
-  std::vector<png_color> palette;
-  std::vector<png_byte> transparency;  // alpha of each palette entry
-};
-
-// A PNG the test makes itself; `sample(x, y, channel)` gives each sample.
-std::vector<std::uint8_t> MakePng(const PngSpec& spec, const std::function<int(int x, int y, int channel)>& sample) {
-  std::vector<std::uint8_t> bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        out->insert(out->end(), data, data + length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.transparency.empty()) {
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
-  }
-  png_write_info(png, info);
-  const int channels = png_get_channels(png, info);
-  const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
-  std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(spec.width * channels * bytesPerSample));
-  std::vector<png_bytep> pointers;
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      for (int c = 0; c < channels; ++c) {
-        const int value = sample(x, y, c);
-        png_byte* at = &rows[y][(x * channels + c) * bytesPerSample];
-        if (bytesPerSample == 2) {
-          at[0] = static_cast<png_byte>(value >> 8);
-          at[1] = static_cast<png_byte>(value & 0xFF);
-        } else {
-          at[0] = static_cast<png_byte>(value);
-        }
-      }
-    }
-    pointers.push_back(rows[y].data());
-  }
-  png_write_image(png, pointers.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
-}
 
 std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
   const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];

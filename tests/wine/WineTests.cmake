@@ -79,5 +79,8 @@ target_link_libraries(folder_dialog_tests PRIVATE config_ui)
 quorvane_locale_run(folder_dialog_tests GermanLocale de_DE)
 quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL)
 
+quorvane_wine_test(picture_tests wine/PictureTest.cpp)
+target_link_libraries(picture_tests PRIVATE config_ui)
+
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)

@@ -1,0 +1,101 @@
+#pragma once
+// Pictures the tests make themselves, with the libraries' own encoders.
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+// A JPEG the test makes itself: `components` 1 (grey), 3 (RGB) or 4 (CMYK
+// written the Adobe way, inverted).
+inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components, bool progressive,
+                                   const std::function<std::vector<int>(int x, int y)>& pixel) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) {
+      const auto values = pixel(x, static_cast<int>(info.next_scanline));
+      for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x) * components + c] = static_cast<JSAMPLE>(values[c]);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+struct PngSpec {
+  int width = 64;
+  int height = 48;
+  int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  int bitDepth = 8;
+  bool interlaced = false;
+  std::vector<png_color> palette;
+  std::vector<png_byte> transparency;  // alpha of each palette entry
+};
+
+// A PNG the test makes itself; `sample(x, y, channel)` gives each sample.
+inline std::vector<std::uint8_t> MakePng(const PngSpec& spec, const std::function<int(int x, int y, int channel)>& sample) {
+  std::vector<std::uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!spec.transparency.empty()) {
+    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+  }
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
+  std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(spec.width * channels * bytesPerSample));
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < spec.width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const int value = sample(x, y, c);
+        png_byte* at = &rows[y][(x * channels + c) * bytesPerSample];
+        if (bytesPerSample == 2) {
+          at[0] = static_cast<png_byte>(value >> 8);
+          at[1] = static_cast<png_byte>(value & 0xFF);
+        } else {
+          at[0] = static_cast<png_byte>(value);
+        }
+      }
+    }
+    pointers.push_back(rows[y].data());
+  }
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
