@@ -79,7 +79,8 @@ def measure(name, ours, full, tiny):
 
 def build_loader():
     WORK.mkdir(parents=True, exist_ok=True)
-    sources = [str(ROOT / "bench" / "picture_load.cpp"), *map(str, sorted((ROOT / "config" / "picture").glob("*.cpp")))]
+    sources = [str(ROOT / "bench" / "picture_load.cpp"), *(str(p) for p in sorted((ROOT / "config" / "picture").glob("*.cpp"))
+                                                           if not p.name.endswith("_win.cpp"))]
     subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", f"-I{ROOT / 'shared'}", f"-I{ROOT / 'config'}", *sources,
                     "-ljpeg", "-lpng", "-lgif", "-lz", "-o", str(LOADER)], check=True)
 

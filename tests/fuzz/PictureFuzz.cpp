@@ -1,13 +1,31 @@
 // libFuzzer target over the portable picture decoders: whatever the bytes,
 // a decoder gives a picture of the size it states or raises QuorvaneError.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "picture/DecodedPicture.h"
 
 namespace {
+
+// Hands out a few bytes at a time, as a slow stream would.
+class TrickleSource : public ByteSource {
+ public:
+  explicit TrickleSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    const std::size_t taken = std::min({count, bytes_.size() - offset_, std::size_t{7}});
+    if (taken > 0) std::memcpy(out, bytes_.data() + offset_, taken);
+    offset_ += taken;
+    return taken;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t offset_ = 0;
+};
 
 void Check(const DecodedPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0 ||
@@ -17,9 +35,17 @@ void Check(const DecodedPicture& picture) {
 }
 
 template <typename Decode>
-void Try(Decode decode, std::span<const std::uint8_t> bytes, TargetSize target) {
+void Try(Decode decode, std::span<const std::uint8_t> bytes, bool trickle) {
+  // Odd lengths decode at full size, even ones for the preview box.
+  const TargetSize target = bytes.size() % 2 ? TargetSize{} : TargetSize{384, 240};
   try {
-    Check(decode(bytes, target, "fuzz"));
+    if (trickle) {
+      TrickleSource source(bytes);
+      Check(decode(source, target));
+    } else {
+      MemorySource source(bytes);
+      Check(decode(source, target));
+    }
   } catch (const QuorvaneError&) {
   }
 }
@@ -28,10 +54,9 @@ void Try(Decode decode, std::span<const std::uint8_t> bytes, TargetSize target) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  // Odd lengths decode at full size, even ones for the preview box.
-  const TargetSize target = size % 2 ? TargetSize{} : TargetSize{384, 240};
-  Try(DecodeJpeg, bytes, target);
-  Try(DecodePng, bytes, target);
-  Try(DecodeGif, bytes, target);
+  const bool trickle = size % 3 == 0;
+  Try([](ByteSource& s, TargetSize t) { return DecodeJpeg(s, t, "fuzz"); }, bytes, trickle);
+  Try([](ByteSource& s, TargetSize t) { return DecodePng(s, t, "fuzz"); }, bytes, trickle);
+  Try([](ByteSource& s, TargetSize t) { return DecodeGif(s, t, "fuzz"); }, bytes, trickle);
   return 0;
 }
