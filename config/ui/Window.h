@@ -21,7 +21,7 @@ struct ControlSpec {
   std::string caption;
 };
 
-struct WindowSpec {
+struct WindowShape {
   const char* className;
   std::string caption;
   int clientWidth;  // at 96 dpi
@@ -47,7 +47,7 @@ class TWindow {
 
  protected:
   // Creates the window, centred over its owner (or the screen), with the controls.
-  void Create(const WindowSpec& spec, const std::vector<ControlSpec>& layout, HWND owner);
+  void Create(const WindowShape& shape, const std::vector<ControlSpec>& layout, HWND owner);
 
   // The handlers; anything they raise is shown in a box.
   virtual void OnCommand(int /*id*/, int /*code*/) {}

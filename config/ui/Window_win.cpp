@@ -75,10 +75,10 @@ std::string TWindow::ControlText(int id) const {
   return text;
 }
 
-void TWindow::Create(const WindowSpec& spec, const std::vector<ControlSpec>& layout, HWND owner) {
-  RegisterClassOnce(spec.className, &TWindow::WindowProc);
-  RECT frame{0, 0, Scale(spec.clientWidth), Scale(spec.clientHeight)};
-  ::AdjustWindowRectEx(&frame, spec.style, FALSE, spec.exStyle);
+void TWindow::Create(const WindowShape& shape, const std::vector<ControlSpec>& layout, HWND owner) {
+  RegisterClassOnce(shape.className, &TWindow::WindowProc);
+  RECT frame{0, 0, Scale(shape.clientWidth), Scale(shape.clientHeight)};
+  ::AdjustWindowRectEx(&frame, shape.style, FALSE, shape.exStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   RECT around{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -87,7 +87,7 @@ void TWindow::Create(const WindowSpec& spec, const std::vector<ControlSpec>& lay
   const int y = around.top + (around.bottom - around.top - height) / 2;
 
   // WM_NCCREATE hands the procedure `this` and sets window_.
-  ::CreateWindowExA(spec.exStyle, spec.className, spec.caption.c_str(), spec.style, x, y, width, height, owner,
+  ::CreateWindowExA(shape.exStyle, shape.className, shape.caption.c_str(), shape.style, x, y, width, height, owner,
                     nullptr, ::GetModuleHandleA(nullptr), this);
   if (!window_) return;
   font_.reset(CreateMessageFont());

@@ -44,7 +44,7 @@ inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components,
   return bytes;
 }
 
-struct PngSpec {
+struct PngShape {
   int width = 64;
   int height = 48;
   int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -55,7 +55,7 @@ struct PngSpec {
 };
 
 // A PNG the test makes itself; `sample(x, y, channel)` gives each sample.
-inline std::vector<std::uint8_t> MakePng(const PngSpec& spec, const std::function<int(int x, int y, int channel)>& sample) {
+inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::function<int(int x, int y, int channel)>& sample) {
   std::vector<std::uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -66,20 +66,20 @@ inline std::vector<std::uint8_t> MakePng(const PngSpec& spec, const std::functio
         out->insert(out->end(), data, data + length);
       },
       nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, shape.width, shape.height, shape.bitDepth, shape.colorType,
+               shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.transparency.empty()) {
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+  if (!shape.palette.empty()) png_set_PLTE(png, info, shape.palette.data(), static_cast<int>(shape.palette.size()));
+  if (!shape.transparency.empty()) {
+    png_set_tRNS(png, info, shape.transparency.data(), static_cast<int>(shape.transparency.size()), nullptr);
   }
   png_write_info(png, info);
   const int channels = png_get_channels(png, info);
-  const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
-  std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(spec.width * channels * bytesPerSample));
+  const int bytesPerSample = shape.bitDepth == 16 ? 2 : 1;
+  std::vector<std::vector<png_byte>> rows(shape.height, std::vector<png_byte>(shape.width * channels * bytesPerSample));
   std::vector<png_bytep> pointers;
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
+  for (int y = 0; y < shape.height; ++y) {
+    for (int x = 0; x < shape.width; ++x) {
       for (int c = 0; c < channels; ++c) {
         const int value = sample(x, y, c);
         png_byte* at = &rows[y][(x * channels + c) * bytesPerSample];

@@ -18,7 +18,7 @@ std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
 
 TEST(PngDecodeTest, DecodesPalettesDeepColourAndInterlacedFiles) {
   // Palette: 0 opaque red, 1 fully transparent green; left half 0, right half 1.
-  PngSpec palette{.colorType = PNG_COLOR_TYPE_PALETTE, .palette = {{200, 10, 10}, {10, 200, 10}},
+  PngShape palette{.colorType = PNG_COLOR_TYPE_PALETTE, .palette = {{200, 10, 10}, {10, 200, 10}},
                   .transparency = {255, 0}};
   const auto halves = [](int x, int, int) { return x < 32 ? 0 : 1; };
   auto picture = DecodePng(MakePng(palette, halves), {}, "p.png");
@@ -28,13 +28,13 @@ TEST(PngDecodeTest, DecodesPalettesDeepColourAndInterlacedFiles) {
   EXPECT_EQ(PixelAt(picture, 60, 5)[3], 0);
 
   // 16-bit RGBA: the high byte of each sample.
-  PngSpec deep{.bitDepth = 16};
+  PngShape deep{.bitDepth = 16};
   picture = DecodePng(MakePng(deep, [](int, int, int c) { return std::array{0x1234, 0x8000, 0xFF00, 0xFFFF}[c]; }),
                       {}, "d.png");
   EXPECT_EQ(PixelAt(picture, 10, 10), (std::array<int, 4>{0x12, 0x80, 0xFF, 0xFF}));
 
   // Interlaced grey: every row in place after the seven passes.
-  PngSpec interlaced{.colorType = PNG_COLOR_TYPE_GRAY, .interlaced = true};
+  PngShape interlaced{.colorType = PNG_COLOR_TYPE_GRAY, .interlaced = true};
   picture = DecodePng(MakePng(interlaced, [](int, int y, int) { return y * 5; }), {}, "i.png");
   for (int y : {0, 1, 7, 33, 47}) EXPECT_EQ(PixelAt(picture, 3, y), (std::array<int, 4>{y * 5, y * 5, y * 5, 255}));
 }
@@ -44,15 +44,15 @@ TEST(PngDecodeTest, ReducesRowByRowWithAlphaWeights) {
   EXPECT_EQ(ReductionFactor(6000, 4000, {384, 240}), 15);
   EXPECT_EQ(ReductionFactor(384, 240, {384, 240}), 1);
   EXPECT_EQ(ReductionFactor(100, 100, {}), 1);
-  PngSpec spec{.width = 800, .height = 500};
+  PngShape shape{.width = 800, .height = 500};
   // Red stripes on every other column, the others transparent blue: the mean is red.
   const auto stripes = [](int x, int, int c) {
     const bool red = x % 2 == 0;
     return std::array{red ? 255 : 0, 0, red ? 0 : 255, red ? 255 : 0}[c];
   };
   for (const bool interlaced : {false, true}) {
-    spec.interlaced = interlaced;
-    const auto picture = DecodePng(MakePng(spec, stripes), {384, 240}, "big.png");
+    shape.interlaced = interlaced;
+    const auto picture = DecodePng(MakePng(shape, stripes), {384, 240}, "big.png");
     EXPECT_EQ(picture.width, 400);
     EXPECT_EQ(picture.height, 250);
     EXPECT_EQ(PixelAt(picture, 100, 100), (std::array<int, 4>{255, 0, 0, 128})) << interlaced;
