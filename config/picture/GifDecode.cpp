@@ -86,27 +86,30 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * 4);
   std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
   for (int y = 0; y < height; ++y) {
-    std::fill(canvas.begin(), canvas.end(), 0);
     const int row = y - image.Top;
-    if (row >= 0 && row < image.Height) {
-      const GifPixelType* rowIndices = nullptr;
-      if (image.Interlace) {
-        rowIndices = &indices[static_cast<std::size_t>(row) * image.Width];
-      } else {
-        if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
-        rowIndices = line.data();
-      }
-      for (int x = 0; x < image.Width; ++x) {
-        const int canvasX = image.Left + x;
-        const int index = rowIndices[x];
-        if (canvasX >= width || index == transparent || index >= colors->ColorCount) continue;
-        const GifColorType& color = colors->Colors[index];
-        std::uint8_t* pixel = &canvas[static_cast<std::size_t>(canvasX) * 4];
-        pixel[0] = color.Blue;
-        pixel[1] = color.Green;
-        pixel[2] = color.Red;
-        pixel[3] = 255;
-      }
+    // A small frame on a large screen: the rows around it cost only their reduced width.
+    if (row < 0 || row >= image.Height) {
+      reducer.AddTransparentRow();
+      continue;
+    }
+    std::fill(canvas.begin(), canvas.end(), 0);
+    const GifPixelType* rowIndices = nullptr;
+    if (image.Interlace) {
+      rowIndices = &indices[static_cast<std::size_t>(row) * image.Width];
+    } else {
+      if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
+      rowIndices = line.data();
+    }
+    for (int x = 0; x < image.Width; ++x) {
+      const int canvasX = image.Left + x;
+      const int index = rowIndices[x];
+      if (canvasX >= width || index == transparent || index >= colors->ColorCount) continue;
+      const GifColorType& color = colors->Colors[index];
+      std::uint8_t* pixel = &canvas[static_cast<std::size_t>(canvasX) * 4];
+      pixel[0] = color.Blue;
+      pixel[1] = color.Green;
+      pixel[2] = color.Red;
+      pixel[3] = 255;
     }
     reducer.AddRow(canvas.data());
   }

@@ -101,6 +101,9 @@ Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager
                DecodedPicture& picture, std::vector<JSAMPLE>& row) {
   if (setjmp(errors.jump)) return Outcome::Failed;
   jpeg_create_decompress(&info);
+  // A progressive file holds every coefficient of the picture; past this a
+  // few hundred crafted bytes could claim hundreds of megabytes.
+  info.mem->max_memory_to_use = 256L << 20;
   info.src = &input.base;
   jpeg_read_header(&info, TRUE);
   if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||

@@ -33,6 +33,14 @@ void RowReducer::AddRow(const std::uint8_t* bgra) {
   if (++rowsInBand_ == factor_) EmitRow();
 }
 
+void RowReducer::AddTransparentRow() {
+  for (int x = 0; x < outWidth_; ++x) {
+    const int covered = width_ - x * factor_;
+    sums_[static_cast<std::size_t>(x) * 5 + 4] += static_cast<std::uint64_t>(covered < factor_ ? covered : factor_);
+  }
+  if (++rowsInBand_ == factor_) EmitRow();
+}
+
 void RowReducer::EmitRow() {
   for (int x = 0; x < outWidth_; ++x) {
     std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * 5];

@@ -17,6 +17,8 @@ class RowReducer {
   void Start(int width, int height, TargetSize target);
   // One source row of `width` BGRA pixels.
   void AddRow(const std::uint8_t* bgra);
+  // A fully transparent row, at the cost of the reduced width.
+  void AddTransparentRow();
   void Finish(DecodedPicture& picture);
 
  private:

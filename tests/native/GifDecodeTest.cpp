@@ -76,6 +76,13 @@ TEST(GifDecodeTest, FirstFrameOnItsScreenWithTransparency) {
   EXPECT_EQ(PixelAt(picture, 25, 10), kClear) << "the transparent index";
   EXPECT_EQ(PixelAt(picture, 2, 2), kClear) << "outside the frame";
   EXPECT_EQ(PixelAt(picture, 12, 27), kClear) << "the second frame is not drawn";
+  // Halved: the rows around the frame are as transparent as when read whole.
+  const auto half = DecodeGif(MakeGif(40, 30, {first, second}), {20, 15}, "a.gif");
+  ASSERT_EQ(half.width, 20);
+  ASSERT_EQ(half.height, 15);
+  EXPECT_EQ(PixelAt(half, 6, 1), kClear);
+  EXPECT_EQ(PixelAt(half, 6, 6), kRed);
+  EXPECT_EQ(PixelAt(half, 6, 14), kClear);
 }
 
 TEST(GifDecodeTest, InterlacedRowsLandInPlaceAndTheBoxReducesThem) {
