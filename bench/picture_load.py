@@ -4,8 +4,9 @@ box against a full decode of the same file (djpeg, pngtopnm), natively, in one
 run, and prints the ratios and each program's peak memory.
 
 Run on a machine set up by scripts/setup.sh:  bench/picture_load.py
-The loader is built here with plain optimisation (the native test build
-carries sanitizers, which would skew both figures).
+The loader is built here with plain optimisation and linked statically, as
+the programs are (the native test build carries sanitizers, which would skew
+both figures).
 """
 import os
 import shutil
@@ -81,8 +82,9 @@ def build_loader():
     WORK.mkdir(parents=True, exist_ok=True)
     sources = [str(ROOT / "bench" / "picture_load.cpp"), *(str(p) for p in sorted((ROOT / "config" / "picture").glob("*.cpp"))
                                                            if not p.name.endswith("_win.cpp"))]
-    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", f"-I{ROOT / 'shared'}", f"-I{ROOT / 'config'}", *sources,
-                    "-ljpeg", "-lpng", "-lgif", "-lz", "-o", str(LOADER)], check=True)
+    # Linked statically, as the programs are.
+    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", f"-I{ROOT / 'config'}", *sources,
+                    "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(LOADER)], check=True)
 
 
 def main():
