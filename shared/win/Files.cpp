@@ -17,6 +17,23 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
   return file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
 }
 
+UniqueFile OpenForReading(const std::string& path, DWORD shareMode) {
+  return UniqueFile(
+      ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Everything an open file holds; nothing when it cannot be read in full.
+std::optional<std::string> ReadAll(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -78,27 +95,17 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
 }
 
 UniqueFile HoldFileUnchanged(const std::string& path, std::string_view expected) {
-  UniqueFile file(
-      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file = OpenForReading(path, FILE_SHARE_READ);
   LARGE_INTEGER size{};
-  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart != static_cast<LONGLONG>(expected.size())) return {};
-  std::string bytes(expected.size(), '\0');
-  DWORD read = 0;
-  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || bytes != expected) {
+  // A file of another size is no match, however large it has been made.
+  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart != static_cast<LONGLONG>(expected.size()) ||
+      ReadAll(file.get()) != expected) {
     return {};
   }
   return file;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode) {
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-  DWORD read = 0;
-  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
-    return std::nullopt;
-  }
-  return bytes;
+  const UniqueFile file = OpenForReading(path, shareMode);
+  return file ? ReadAll(file.get()) : std::nullopt;
 }

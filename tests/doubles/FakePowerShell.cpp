@@ -58,9 +58,7 @@ void Record(const std::string& path, DWORD copy) {
   const std::string record = Utf8(::GetCommandLineW()) + "\r\n" + Utf8(CurrentFolder()) + "\r\n" + Utf8(OwnPath()) +
                              "\r\n" + (::GetConsoleWindow() ? "console" : "no console") + "\r\n" +
                              std::to_string(copy) + "\r\n";
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
-  if (file) WriteAll(file.get(), record);
+  AppendRecord(path, record);
 }
 
 void Copy(const std::string& source, DWORD standardHandle) {

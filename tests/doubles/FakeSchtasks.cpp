@@ -45,9 +45,7 @@ int main() {
     access = TryToWrite(xml);
   }
   if (const auto record = Environment("QV_FAKE_SCHTASKS_RECORD"); !record.empty()) {
-    const UniqueFile file(
-        ::CreateFileA(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
-    if (file) WriteAll(file.get(), commandLine + "\r\n" + access + "\r\n");
+    AppendRecord(record, commandLine + "\r\n" + access + "\r\n");
   }
   return std::atoi(Environment("QV_FAKE_SCHTASKS_EXIT").c_str());
 }

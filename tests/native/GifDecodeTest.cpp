@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "PictureFixtures.h"
 #include "picture/DecodedPicture.h"
 
 namespace {
@@ -56,11 +57,6 @@ std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);
   return bytes;
-}
-
-std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
-  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-  return {p[2], p[1], p[0], p[3]};
 }
 
 constexpr std::array<int, 4> kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kClear{0, 0, 0, 0};

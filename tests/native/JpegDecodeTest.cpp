@@ -17,15 +17,10 @@ struct Rgb {
 // Left half red, right half blue, in RGB.
 std::vector<int> Halves(int x, int, int width) { return x < width / 2 ? std::vector<int>{220, 20, 20} : std::vector<int>{20, 20, 220}; }
 
-Rgb PixelAt(const DecodedPicture& picture, int x, int y) {
-  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-  return {p[2], p[1], p[0]};
-}
-
-void ExpectNear(Rgb actual, Rgb expected) {
-  EXPECT_NEAR(actual.r, expected.r, 12);
-  EXPECT_NEAR(actual.g, expected.g, 12);
-  EXPECT_NEAR(actual.b, expected.b, 12);
+void ExpectNear(std::array<int, 4> actual, Rgb expected) {
+  EXPECT_NEAR(actual[0], expected.r, 12);
+  EXPECT_NEAR(actual[1], expected.g, 12);
+  EXPECT_NEAR(actual[2], expected.b, 12);
 }
 
 TEST(JpegDecodeTest, DecodesTheKindsAPhotoComesIn) {

@@ -4,10 +4,13 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+#include "picture/DecodedPicture.h"
 
 // A JPEG the test makes itself: `components` 1 (grey), 3 (RGB) or 4 (CMYK
 // written the Adobe way, inverted).
@@ -99,3 +102,8 @@ inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::funct
   return bytes;
 }
 
+// Red, green, blue and alpha of one decoded pixel.
+inline std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
+  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+  return {p[2], p[1], p[0], p[3]};
+}

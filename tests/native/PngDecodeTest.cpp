@@ -11,11 +11,6 @@
 
 namespace {
 
-std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
-  const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-  return {p[2], p[1], p[0], p[3]};  // r, g, b, a
-}
-
 TEST(PngDecodeTest, DecodesPalettesDeepColourAndInterlacedFiles) {
   // Palette: 0 opaque red, 1 fully transparent green; left half 0, right half 1.
   PngShape palette{.colorType = PNG_COLOR_TYPE_PALETTE, .palette = {{200, 10, 10}, {10, 200, 10}},

@@ -284,6 +284,18 @@ TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReported) {
   EXPECT_TRUE(dialog.PendingPath.empty());
 }
 
+// A thread already in the multithreaded apartment keeps its COM when a picker
+// comes and goes: the picker's own initialisation failed, so it must not undo one.
+TEST(FolderDialogComTest, APickerLeavesTheThreadsComAsItFoundIt) {
+  std::thread([] {
+    ASSERT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    { TFolderDialog dialog; }
+    EXPECT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "COM was uninitialised under the thread";
+    ::CoUninitialize();
+    ::CoUninitialize();
+  }).join();
+}
+
 // Run in a German and a Polish locale: the captions reach the browser as the
 // bytes of each language's code page, and show as the right letters.
 void ExpectCaptionsShown(const std::string& title, const std::wstring& wideTitle, const std::string& button) {
