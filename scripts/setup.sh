@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ googletest dpkg-dev nasm make libexpat1-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 libz-mingw-w64-dev
-  python3 wine64 wine xvfb x11-apps imagemagick fonts-wine icoutils locales
+  python3 wine64 wine xvfb x11-apps x11-utils imagemagick fonts-wine icoutils locales zip
 )
 
 missing=()

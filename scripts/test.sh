@@ -9,9 +9,11 @@ scripts/build.sh
 
 source scripts/wine-env.sh
 trap 'wine_stop; xvfb_stop' EXIT
-wine_start
-# A display, so that a console window that a child should not have would show.
+# A display, so that a console window that a child should not have would show,
+# and the tests' windows have one: it must exist before Wine's first program,
+# which makes the desktop that every later window lives on.
 xvfb_start
+wine_start
 
 status=0
 ctest --preset native || status=1

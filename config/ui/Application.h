@@ -22,6 +22,11 @@ class TApplication {
   // What owns a box or dialog: the main window if there is one, else the hidden window.
   HWND DialogOwner();
 
+  // The cursor shown over all the program's windows while work goes on (an
+  // hourglass); none: each window's own.
+  HCURSOR ScreenCursor() const { return screenCursor_; }
+  void SetScreenCursor(HCURSOR cursor);
+
   // Shows an error that no handler caught, as a box with its text.
   void ShowException(const std::exception& error);
 
@@ -29,5 +34,6 @@ class TApplication {
   TApplication() = default;
   std::string title_ = "Quorvane";
   HWND mainWindow_ = nullptr;
+  HCURSOR screenCursor_ = nullptr;
   UniqueWindow hidden_;
 };

@@ -19,3 +19,10 @@ HWND TApplication::HiddenWindow() {
 HWND TApplication::DialogOwner() { return mainWindow_ && ::IsWindow(mainWindow_) ? mainWindow_ : HiddenWindow(); }
 
 void TApplication::ShowException(const std::exception& error) { ShowMessage(error.what()); }
+
+void TApplication::SetScreenCursor(HCURSOR cursor) {
+  screenCursor_ = cursor;
+  POINT pointer;
+  // The pointer shows the new cursor at once, not at its next move.
+  if (::GetCursorPos(&pointer)) ::SetCursorPos(pointer.x, pointer.y);
+}

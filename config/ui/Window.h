@@ -8,18 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Layout.h"
 #include "win/UniqueHandle.h"
-
-enum class ControlKind { Label, Edit, Button, DefaultButton, CheckBox };
-
-// One control: its kind, identifier, place and size in dialog units of 96 dpi
-// (scaled to the screen), and caption. Tab order is the order in the table.
-struct ControlSpec {
-  ControlKind kind;
-  int id;
-  int x, y, width, height;
-  std::string caption;
-};
 
 struct WindowShape {
   const char* className;
@@ -28,7 +18,18 @@ struct WindowShape {
   int clientHeight;
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  // No face: the system's message font.
+  FontChoice font{};
+  // At the system's default place rather than centred over the owner.
+  bool defaultPlace = false;
+  // The class icon's resource name, for the taskbar; none when null.
+  const char* icon = nullptr;
 };
+
+// Notification codes a Link control sends in WM_COMMAND.
+inline constexpr int kLinkMouseDown = 0x4001;
+inline constexpr int kLinkMouseEnter = 0x4002;
+inline constexpr int kLinkMouseLeave = 0x4003;
 
 // Pixels per logical inch of the screen; 96 is 100 %.
 int ScreenPixelsPerInch();
@@ -42,11 +43,18 @@ class TWindow {
   TWindow& operator=(const TWindow&) = delete;
 
   HWND Handle() const { return window_; }
-  HWND Control(int id) const { return ::GetDlgItem(window_, id); }
+  // Any control of the table, also one inside a panel.
+  HWND Control(int id) const;
   std::string ControlText(int id) const;
+  void SetControlText(int id, const std::string& text);
+  // The control's font in plain style or underlined.
+  void SetControlUnderline(int id, bool underline);
+  // The window's own font, in which its controls' captions are drawn.
+  HFONT WindowFont() { return FontFor({}); }
 
  protected:
-  // Creates the window, centred over its owner (or the screen), with the controls.
+  // Creates the window with its controls, centred over its owner (or the
+  // screen) unless the shape asks for the system's default place.
   void Create(const WindowShape& shape, const std::vector<ControlSpec>& layout, HWND owner);
 
   // The handlers; anything they raise is shown in a box.
@@ -58,8 +66,25 @@ class TWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
+  struct Placed {
+    int id;
+    ControlKind kind;
+    HWND handle;
+    FontChoice font;  // as scaled for the screen
+  };
+  HFONT FontFor(const FontChoice& font, bool underline = false);
+  void CreateControl(const ControlSpec& control, int dpi);
+  LRESULT LinkColours(HDC dc);
+
   HWND window_ = nullptr;
-  UniqueGdiObject font_;
+  FontChoice windowFont_;
+  std::vector<Placed> controls_;
+  struct OwnedFont {
+    FontChoice font;
+    bool underline;
+    UniqueGdiObject handle;
+  };
+  std::vector<OwnedFont> fonts_;
 };
 
 // A window shown modally: its owner is disabled and a message loop runs

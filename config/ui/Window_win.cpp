@@ -1,5 +1,8 @@
 #include "ui/Window.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/Application.h"
@@ -7,34 +10,47 @@
 
 namespace {
 
-// The message font of the system, as dialogs use it.
-HFONT CreateMessageFont() {
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
-  return ::CreateFontIndirectA(&metrics.lfMessageFont);
+constexpr const char* kPanelClass = "QuorvanePanel";
+
+// The system's message font, as dialogs use it, or `choice`.
+HFONT CreateChosenFont(const FontChoice& choice, bool underline) {
+  if (choice.face.empty()) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    metrics.lfMessageFont.lfUnderline = underline;
+    return ::CreateFontIndirectA(&metrics.lfMessageFont);
+  }
+  return ::CreateFontA(choice.height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, choice.face.c_str());
 }
 
 const char* ClassOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Label: return "STATIC";
     case ControlKind::Edit: return "EDIT";
-    default: return "BUTTON";
+    case ControlKind::Button:
+    case ControlKind::DefaultButton:
+    case ControlKind::CheckBox: return "BUTTON";
+    case ControlKind::Panel: return kPanelClass;
+    default: return "STATIC";
   }
 }
 
 DWORD StyleOf(ControlKind kind) {
   switch (kind) {
     case ControlKind::Label: return SS_LEFT | SS_NOPREFIX;
-    case ControlKind::Edit: return WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    case ControlKind::Edit: return WS_TABSTOP | ES_AUTOHSCROLL;
     case ControlKind::Button: return WS_TABSTOP | BS_PUSHBUTTON;
     case ControlKind::DefaultButton: return WS_TABSTOP | BS_DEFPUSHBUTTON;
     case ControlKind::CheckBox: return WS_TABSTOP | BS_AUTOCHECKBOX;
+    case ControlKind::Panel: return WS_CLIPCHILDREN;
+    case ControlKind::Image: return SS_OWNERDRAW | SS_NOTIFY;
+    case ControlKind::Link: return SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;  // one line, never wrapped
   }
   return 0;
 }
 
-void RegisterClassOnce(const char* className, WNDPROC procedure) {
+void RegisterClassOnce(const char* className, WNDPROC procedure, const char* icon = nullptr) {
   WNDCLASSEXA existing{};
   existing.cbSize = sizeof existing;
   const HINSTANCE instance = ::GetModuleHandleA(nullptr);
@@ -46,7 +62,63 @@ void RegisterClassOnce(const char* className, WNDPROC procedure) {
   windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className;
+  if (icon) windowClass.hIcon = ::LoadIconA(instance, icon);
   ::RegisterClassExA(&windowClass);
+}
+
+// A raised outer bevel, one pixel of border and a lowered inner bevel; what
+// its controls report goes on to the window.
+LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = ::BeginPaint(panel, &paint);
+      RECT box;
+      ::GetClientRect(panel, &box);
+      ::DrawEdge(dc, &box, BDR_RAISEDOUTER, BF_RECT);
+      ::InflateRect(&box, -2, -2);
+      ::DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);
+      ::EndPaint(panel, &paint);
+      return 0;
+    }
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC: return ::SendMessageA(::GetParent(panel), message, wParam, lParam);
+    default: return ::DefWindowProcA(panel, message, wParam, lParam);
+  }
+}
+
+void NotifyParent(HWND control, int code) {
+  ::SendMessageA(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+// The reference data tells whether the pointer is over the link.
+LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR inside) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (!inside) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, link, 0};
+        ::TrackMouseEvent(&track);
+        ::SetWindowSubclass(link, &LinkProc, id, 1);
+        NotifyParent(link, kLinkMouseEnter);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      ::SetWindowSubclass(link, &LinkProc, id, 0);
+      NotifyParent(link, kLinkMouseLeave);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: NotifyParent(link, kLinkMouseDown); return 0;
+    case WM_SETCURSOR:
+      // The window may show another cursor over all of it (an hourglass).
+      if (::SendMessageA(::GetParent(link), WM_SETCURSOR, wParam, lParam)) return TRUE;
+      ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+      return TRUE;
+    case WM_NCDESTROY: ::RemoveWindowSubclass(link, &LinkProc, id); break;
+  }
+  return ::DefSubclassProc(link, message, wParam, lParam);
 }
 
 }  // namespace
@@ -68,6 +140,11 @@ TWindow::~TWindow() {
   }
 }
 
+HWND TWindow::Control(int id) const {
+  const auto found = std::find_if(controls_.begin(), controls_.end(), [id](const Placed& c) { return c.id == id; });
+  return found == controls_.end() ? ::GetDlgItem(window_, id) : found->handle;
+}
+
 std::string TWindow::ControlText(int id) const {
   const HWND control = Control(id);
   std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(control)) + 1, '\0');
@@ -75,30 +152,70 @@ std::string TWindow::ControlText(int id) const {
   return text;
 }
 
+void TWindow::SetControlText(int id, const std::string& text) { ::SetWindowTextA(Control(id), text.c_str()); }
+
+HFONT TWindow::FontFor(const FontChoice& font, bool underline) {
+  const FontChoice& choice = font.face.empty() ? windowFont_ : font;
+  for (const auto& owned : fonts_) {
+    if (owned.font == choice && owned.underline == underline) return static_cast<HFONT>(owned.handle.get());
+  }
+  fonts_.push_back({choice, underline, UniqueGdiObject(CreateChosenFont(choice, underline))});
+  return static_cast<HFONT>(fonts_.back().handle.get());
+}
+
+void TWindow::SetControlUnderline(int id, bool underline) {
+  const auto found = std::find_if(controls_.begin(), controls_.end(), [id](const Placed& c) { return c.id == id; });
+  if (found == controls_.end()) return;
+  if (const HFONT font = FontFor(found->font, underline)) {
+    ::SendMessageA(found->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+}
+
+void TWindow::CreateControl(const ControlSpec& unscaled, int dpi) {
+  const ControlSpec control = ScaledControl(unscaled, dpi);
+  if (control.kind == ControlKind::Panel) RegisterClassOnce(kPanelClass, &PanelProc);
+  const HWND parent = control.parent ? Control(control.parent) : window_;
+  const HWND child = ::CreateWindowExA(
+      control.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, ClassOf(control.kind), control.caption.c_str(),
+      WS_CHILD | WS_VISIBLE | StyleOf(control.kind), control.x, control.y, control.width, control.height, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), ::GetModuleHandleA(nullptr), nullptr);
+  if (!child) return;
+  controls_.push_back({control.id, control.kind, child, control.font});
+  if (control.kind == ControlKind::Link) ::SetWindowSubclass(child, &LinkProc, 1, 0);
+  if (const HFONT font = FontFor(control.font)) {
+    ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+}
+
 void TWindow::Create(const WindowShape& shape, const std::vector<ControlSpec>& layout, HWND owner) {
-  RegisterClassOnce(shape.className, &TWindow::WindowProc);
-  RECT frame{0, 0, Scale(shape.clientWidth), Scale(shape.clientHeight)};
+  RegisterClassOnce(shape.className, &TWindow::WindowProc, shape.icon);
+  const int dpi = ScreenPixelsPerInch();
+  RECT frame{0, 0, ScaleToDpi(shape.clientWidth, dpi), ScaleToDpi(shape.clientHeight, dpi)};
   ::AdjustWindowRectEx(&frame, shape.style, FALSE, shape.exStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  RECT around{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &around);
-  const int x = around.left + (around.right - around.left - width) / 2;
-  const int y = around.top + (around.bottom - around.top - height) / 2;
+  int x = CW_USEDEFAULT;
+  int y = CW_USEDEFAULT;
+  if (!shape.defaultPlace) {
+    RECT around{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &around);
+    x = around.left + (around.right - around.left - width) / 2;
+    y = around.top + (around.bottom - around.top - height) / 2;
+  }
+  windowFont_ = ScaledFont(shape.font, dpi);
 
   // WM_NCCREATE hands the procedure `this` and sets window_.
   ::CreateWindowExA(shape.exStyle, shape.className, shape.caption.c_str(), shape.style, x, y, width, height, owner,
                     nullptr, ::GetModuleHandleA(nullptr), this);
   if (!window_) return;
-  font_.reset(CreateMessageFont());
-  for (const auto& control : layout) {
-    const HWND child = ::CreateWindowExA(
-        control.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, ClassOf(control.kind), control.caption.c_str(),
-        WS_CHILD | WS_VISIBLE | StyleOf(control.kind), Scale(control.x), Scale(control.y), Scale(control.width),
-        Scale(control.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-        ::GetModuleHandleA(nullptr), nullptr);
-    if (child && font_) ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  }
+  if (const HFONT font = FontFor({})) ::SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const auto& control : layout) CreateControl(control, dpi);
+}
+
+LRESULT TWindow::LinkColours(HDC dc) {
+  ::SetTextColor(dc, ::GetSysColor(COLOR_HOTLIGHT));
+  ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 LRESULT TWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -113,6 +230,15 @@ LRESULT TWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (OnClose()) ::DestroyWindow(window_);
       return 0;
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(lParam);
+      const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                      [control](const Placed& c) { return c.handle == control; });
+      if (found != controls_.end() && found->kind == ControlKind::Link) {
+        return LinkColours(reinterpret_cast<HDC>(wParam));
+      }
+      return OnMessage(message, wParam, lParam);
+    }
     default: return OnMessage(message, wParam, lParam);
   }
 }

@@ -6,6 +6,7 @@ import struct
 import subprocess
 import sys
 import unittest
+import zipfile
 from pathlib import Path
 
 DIST = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "dist/win32")
@@ -21,11 +22,40 @@ def resource(exe, kind):
     return run("wrestool", "-x", "--raw", f"--type={kind}", str(exe))
 
 
+def resource_languages(exe, kind):
+    listing = run("wrestool", "-l", f"--type={kind}", str(exe)).decode()
+    return [int(language) for language in re.findall(r"--language=(\d+)", listing)]
+
+
+def icon_group(exe, name):
+    """(size, bit count) of each image of an icon group; 0 in the directory means 256."""
+    raw = run("wrestool", "-x", "--raw", "--type=14", f"--name={name}", str(exe))
+    _, kind, count = struct.unpack_from("<3H", raw)
+    images = []
+    for i in range(count):
+        width, height, _, _, _, bits, _, _ = struct.unpack_from("<4B2HIH", raw, 6 + 14 * i)
+        images.append((width or 256, bits))
+        assert width == height
+    return kind, images
+
+
+def assert_32bit_gui(case, exe):
+    headers = run("i686-w64-mingw32-objdump", "-p", str(exe)).decode()
+    case.assertIn("file format pei-i386", headers)
+    case.assertRegex(headers, r"Magic\s+010b\s+\(PE32\)")
+    case.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+    imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+    case.assertTrue(imports)
+    case.assertLessEqual(imports, SYSTEM_DLLS, "statically linked: no mingw runtime DLLs")
+    return headers
+
+
 def version_strings(block):
     """Key/value pairs of the StringFileInfo tables, in UTF-16 inside the block."""
     text = block.decode("utf-16-le", errors="replace")
     pairs = {}
-    for key in ("FileDescription", "FileVersion", "OriginalFilename", "ProductName", "ProductVersion"):
+    for key in ("FileDescription", "FileVersion", "LegalCopyright", "OriginalFilename", "ProductName",
+                "ProductVersion"):
         match = re.search(key + r"\x00+([^\x00]*)\x00", text)
         if match:
             pairs[key] = match.group(1)
@@ -36,13 +66,7 @@ class Quorshift(unittest.TestCase):
     exe = DIST / "quorshift.exe"
 
     def test_is_a_32bit_gui_program(self):
-        headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
-        self.assertIn("file format pei-i386", headers)
-        self.assertRegex(headers, r"Magic\s+010b\s+\(PE32\)")
-        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
-        imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
-        self.assertTrue(imports)
-        self.assertLessEqual(imports, SYSTEM_DLLS, "statically linked: no mingw runtime DLLs")
+        assert_32bit_gui(self, self.exe)
 
     def test_links_only_what_the_applier_calls(self):
         symbols = run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode()
@@ -86,6 +110,74 @@ class Quorshift(unittest.TestCase):
             "ProductName": "Quorvane",
             "ProductVersion": "1.2 Build 90",
         })
+
+
+class Quorvane(unittest.TestCase):
+    exe = DIST / "Quorvane.exe"
+
+    def test_is_a_32bit_gui_program(self):
+        headers = assert_32bit_gui(self, self.exe)
+        self.assertRegex(headers, r"\bGetOpenFileNameA\b")
+        symbols = run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode()
+        # The folder search belongs to the applier.
+        self.assertNotIn(" FindFiles(", symbols)
+        self.assertIn("TLockScreenForm::SaveFileButtonClick", symbols)
+
+    def test_icon_groups(self):
+        for name in ("MAINICON", "MAINUICON"):
+            kind, images = icon_group(self.exe, name)
+            self.assertEqual(kind, 1)
+            self.assertEqual(images, [(size, 32) for size in (256, 128, 96, 72, 64, 48, 32, 24, 16)], name)
+        first = run("wrestool", "-x", "--raw", "--type=3", "--name=1", str(self.exe))
+        other = run("wrestool", "-x", "--raw", "--type=3", "--name=10", str(self.exe))
+        self.assertNotEqual(first, other, "the two groups have pixels of their own")
+
+    def test_manifest(self):
+        self.assertEqual(resource_languages(self.exe, 24), [0], "one manifest, language-neutral")
+        manifest = resource(self.exe, 24).decode()
+        identity = re.search(r"<assemblyIdentity\s[^>]*>", manifest).group(0)
+        for attribute in ('version="1.0.0.0"', 'processorArchitecture="*"', 'type="win32"'):
+            self.assertIn(attribute, identity)
+        controls = re.search(r"<dependentAssembly>\s*(<assemblyIdentity\s[^>]*>)", manifest).group(1)
+        for attribute in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"', 'type="win32"',
+                          'processorArchitecture="*"', 'publicKeyToken="6595b64144ccf1df"', 'language="*"'):
+            self.assertIn(attribute, controls)
+        level = re.search(r"<requestedExecutionLevel\s[^>]*>", manifest).group(0)
+        self.assertIn('level="asInvoker"', level)
+        self.assertIn('uiAccess="false"', level)
+        self.assertRegex(manifest, r"<dpiAware[^>]*>true</dpiAware>")
+        systems = set(re.findall(r'<supportedOS Id="(\{[^}]+\})"', manifest))
+        self.assertEqual(systems, {"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+
+    def test_version_resource(self):
+        self.assertEqual(resource_languages(self.exe, 16), [1033])
+        block = resource(self.exe, 16)
+        fixed = block.find(struct.pack("<I", 0xFEEF04BD))
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", block, fixed + 8)
+        self.assertEqual((file_ms, file_ls, product_ms, product_ls), (0x00010002, 0x00090000) * 2)
+        strings = version_strings(block)
+        self.assertTrue(strings.pop("LegalCopyright"))
+        self.assertEqual(strings, {
+            "FileDescription": "Installs custom lock screen image.",
+            "FileVersion": "1.2.9.0",
+            "OriginalFilename": "Quorvane.exe",
+            "ProductName": "Quorvane",
+            "ProductVersion": "1.2 Build 90",
+        })
+
+
+class Package(unittest.TestCase):
+    def test_zip_holds_both_programs_the_text_and_the_licence(self):
+        zips = sorted(DIST.parent.glob("Quorvane-*-win32.zip"))
+        self.assertEqual(len(zips), 1, zips)
+        with zipfile.ZipFile(zips[0]) as package:
+            folder = zips[0].name[: -len("-win32.zip")]
+            names = {name.removeprefix(folder + "/") for name in package.namelist() if not name.endswith("/")}
+            self.assertEqual(names, {"Quorvane.exe", "quorshift.exe", "ReadMe.txt", "LICENSE"})
+            for program in ("Quorvane.exe", "quorshift.exe"):
+                self.assertEqual(package.read(f"{folder}/{program}"), (DIST / program).read_bytes(), program)
+            self.assertIn(b"PoshWinRT.dll", package.read(f"{folder}/ReadMe.txt"))
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ add_executable(fake_schtasks doubles/FakeSchtasks.cpp)
 target_link_libraries(fake_schtasks PRIVATE quorvane_shared)
 set_target_properties(fake_schtasks PROPERTIES OUTPUT_NAME schtasks RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 
-add_library(wine_test_support STATIC wine/TestSupport.cpp)
+add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 
@@ -84,3 +84,13 @@ target_link_libraries(picture_tests PRIVATE config_ui)
 
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
+
+quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp)
+target_link_libraries(quorvane_tests PRIVATE config_portable)
+add_dependencies(quorvane_tests Quorvane)
+set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=$<TARGET_FILE:Quorvane>")
+
+# For scripts/run.sh: waits for the window and closes it as another program would.
+add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)
+target_link_libraries(quorvane_driver PRIVATE wine_test_support config_portable)
+set_target_properties(quorvane_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})

@@ -1,0 +1,49 @@
+#pragma once
+// The configuration window's shape and controls at 96 dpi, its texts, and the
+// identifiers by which the program and the programs that drive it find them.
+
+#include <string>
+#include <vector>
+
+#include "ui/Layout.h"
+
+inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
+inline constexpr const char* kLockScreenFormCaption = "Quorvane";
+inline constexpr int kFormClientWidth = 399;
+inline constexpr int kFormClientHeight = 488;
+// The window's font; FolderEdit has its own, the same.
+inline const FontChoice kFormFont{"Tahoma", -11};
+inline const FontChoice kWebLabelFont{"Arial", -9};
+
+// The window's own messages; both carry 0 in wParam and lParam.
+inline constexpr unsigned kWmAppStartup = 0x072A;
+inline constexpr unsigned kWmAppExit = 0x0599;
+
+// Control identifiers. None is IDOK or IDCANCEL, which Enter and Esc send.
+enum LockScreenControl : int {
+  kSelectFileButton = 110,
+  kFileEdit,
+  kFolderCheckBox,
+  kSelectFolderButton,
+  kFolderEdit,
+  kSaveFileButton,
+  kCancelButton,
+  kImagePanel,
+  kScreenImage,
+  kWebLabel,
+};
+
+// In tab order.
+std::vector<ControlSpec> LockScreenControls();
+
+// The width FormCreate gives the check box: its caption's width plus room for the box.
+inline constexpr int kCheckBoxMarkRoom = 24;
+
+inline constexpr const char* kImageFilter =
+    "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp)|*.jpg;*.jpeg;*.png;*.gif;*.bmp";
+inline constexpr const char* kImageDefaultExtension = "jpg";
+
+// The home page's host is a build setting.
+std::string HomePageHost();
+std::string HomePageUrl();
+std::string WebLabelCaption();

@@ -1,0 +1,75 @@
+#pragma once
+// The configuration window: shows the current lock-screen image, lets the user
+// choose another or a folder of random ones, and on "Save && Exit" sets the
+// image, registers or removes the logon task and closes. Its destruction saves
+// the settings and its place, however it was closed.
+
+#include <memory>
+#include <string>
+
+#include "FolderDialog.h"
+#include "MyTypes.h"
+#include "Settings.h"
+#include "picture/Picture.h"
+#include "ui/Window.h"
+
+class TLockScreenForm : public TWindow {
+ public:
+  // Creates the window hidden, with WM_APPSTARTUP waiting in the queue.
+  TLockScreenForm();
+  ~TLockScreenForm() override;
+
+  // Shows the window; the message loop then runs AppStartup.
+  void Show();
+
+ protected:
+  void OnCommand(int id, int code) override;
+  bool OnClose() override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Loaded();
+  void FormCreate();
+  void AppStartup();
+  void AppExit();
+  void FormDestroy();
+
+  void FolderCheckBoxClick();
+  void RandomControls(bool enabled);
+  void SelectFileButtonClick();
+  void SelectFolderButtonClick();
+  void SaveFileButtonClick();
+  void CancelButtonClick();
+  void WebLabelMouseDown();
+  void WebLabelMouseEnter();
+  void WebLabelMouseLeave();
+
+  void PositionWindow();
+  void AddToLog(const std::string& text);
+  void ShowWebPage(const std::string& url);
+
+  // Runs a handler. While one runs (its waits and modal dialogs dispatch
+  // messages), clicks on the controls are ignored and a close is held until
+  // it has ended; what it raises is shown in a box, and its remaining steps
+  // are skipped.
+  template <typename Handler>
+  void RunHandler(Handler&& handler);
+  void Close();
+  // Dispatches what waits, except input to this window and its controls.
+  void PumpKeepingInputOut();
+  MessagePump Pump() { return [this] { PumpKeepingInputOut(); }; }
+  bool LaunchElevatedHere(const std::string& program, const std::string& parameters);
+
+  void LoadPicture(const std::string& path);
+  void DrawScreenImage(const DRAWITEMSTRUCT& item) const;
+  bool FolderChecked() const;
+
+  std::unique_ptr<TSettings> settings_;
+  std::unique_ptr<TFolderDialog> folderDialog_;
+  std::string LogFileName;
+  TPicture picture_;
+  std::string openDialogFolder_;
+  int running_ = 0;
+  bool closeHeld_ = false;
+  bool destroying_ = false;
+};

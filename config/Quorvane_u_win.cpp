@@ -1,0 +1,345 @@
+#include "Quorvane_u.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "AnsiText.h"
+#include "FormRules.h"
+#include "LockScreenLayout.h"
+#include "PathText.h"
+#include "ui/Application.h"
+#include "win/Files.h"
+#include "win/ScopeExit.h"
+#include "win/WinError.h"
+
+namespace {
+
+// The hourglass over all the program's windows for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(TApplication::Instance().ScreenCursor()) {
+    TApplication::Instance().SetScreenCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  }
+  ~WaitCursor() { TApplication::Instance().SetScreenCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
+WindowShape FormShape() {
+  WindowShape shape{kLockScreenFormClass, kLockScreenFormCaption, kFormClientWidth, kFormClientHeight};
+  // A fixed dialog frame with a close box and no icon in the title bar.
+  shape.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  shape.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  shape.font = kFormFont;
+  shape.defaultPlace = true;
+  // No class icon: Wine, like older Windows, would draw it in the title bar,
+  // which has none. Explorer shows MAINICON as the program's file icon.
+  return shape;
+}
+
+bool IsInputFor(const MSG& message, HWND window) {
+  const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+                     (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
+  return input && message.hwnd && (message.hwnd == window || ::IsChild(window, message.hwnd));
+}
+
+// The file dialog's filter: the pairs parted by NULs instead of bars.
+std::string DialogFilter(std::string filter) {
+  for (char& c : filter) {
+    if (c == '|') c = '\0';
+  }
+  filter.push_back('\0');
+  return filter;
+}
+
+}  // namespace
+
+TLockScreenForm::TLockScreenForm() {
+  Create(FormShape(), LockScreenControls(), nullptr);
+  if (!Handle()) throw WinError("The configuration window cannot be created", ::GetLastError());
+  TApplication::Instance().SetMainWindow(Handle());
+  Loaded();
+  FormCreate();
+}
+
+TLockScreenForm::~TLockScreenForm() = default;
+
+void TLockScreenForm::Show() {
+  ::ShowWindow(Handle(), SW_SHOWNORMAL);
+  // As in a dialog, the keyboard starts on the first control in tab order.
+  ::SetFocus(Control(kSelectFileButton));
+  ::UpdateWindow(Handle());
+}
+
+void TLockScreenForm::Loaded() {
+  // Runs only once the message loop has shown the window.
+  ::PostMessageA(Handle(), kWmAppStartup, 0, 0);
+}
+
+void TLockScreenForm::FormCreate() {
+  settings_ = std::make_unique<TSettings>();
+  folderDialog_ = std::make_unique<TFolderDialog>();
+  folderDialog_->Options = foStatusText | foNoNewFolderButton | foShareable;
+  folderDialog_->OwnerHandle = Handle();
+  LogFileName = LogFileNameFor(ModuleFileName(), AnsiLeadBytes());
+
+  const HWND checkBox = Control(kFolderCheckBox);
+  const std::string caption = ControlText(kFolderCheckBox);
+  const HDC dc = ::GetDC(checkBox);
+  if (!dc) return;
+  const ScopeExit release([&] { ::ReleaseDC(checkBox, dc); });
+  const HGDIOBJ old = ::SelectObject(dc, WindowFont());
+  SIZE text{};
+  ::GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  ::SelectObject(dc, old);
+  RECT box;
+  ::GetWindowRect(checkBox, &box);
+  ::SetWindowPos(checkBox, nullptr, 0, 0, text.cx + Scale(kCheckBoxMarkRoom), box.bottom - box.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+template <typename Handler>
+void TLockScreenForm::RunHandler(Handler&& handler) {
+  ++running_;
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    TApplication::Instance().ShowException(error);
+  } catch (...) {
+    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
+  }
+  --running_;
+  if (running_ == 0 && closeHeld_ && !destroying_) {
+    closeHeld_ = false;
+    ::DestroyWindow(Handle());
+  }
+}
+
+void TLockScreenForm::Close() {
+  if (destroying_) return;
+  if (running_ > 0) {
+    closeHeld_ = true;
+    return;
+  }
+  ::DestroyWindow(Handle());
+}
+
+bool TLockScreenForm::OnClose() {
+  Close();
+  return false;
+}
+
+void TLockScreenForm::OnCommand(int id, int code) {
+  if (destroying_) return;
+  if (id == kWebLabel) {
+    if (code == kLinkMouseEnter) WebLabelMouseEnter();
+    if (code == kLinkMouseLeave) WebLabelMouseLeave();
+    if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { WebLabelMouseDown(); });
+    return;
+  }
+  if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
+  if (running_ > 0) {
+    // The box has ticked itself already: a click that is ignored leaves it as it was.
+    if (id == kFolderCheckBox) ::SendMessageA(Control(id), BM_SETCHECK, FolderChecked() ? BST_UNCHECKED : BST_CHECKED, 0);
+    return;
+  }
+  switch (id) {
+    case kSelectFileButton:
+    case kScreenImage: RunHandler([this] { SelectFileButtonClick(); }); break;
+    case kFolderCheckBox: RunHandler([this] { FolderCheckBoxClick(); }); break;
+    case kSelectFolderButton: RunHandler([this] { SelectFolderButtonClick(); }); break;
+    case kSaveFileButton: RunHandler([this] { SaveFileButtonClick(); }); break;
+    case kCancelButton: RunHandler([this] { CancelButtonClick(); }); break;
+    default: break;
+  }
+}
+
+LRESULT TLockScreenForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kWmAppStartup:
+      if (!destroying_) RunHandler([this] { AppStartup(); });
+      return 0;
+    case kWmAppExit: AppExit(); return 0;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlID != kScreenImage) break;
+      DrawScreenImage(item);
+      return TRUE;
+    }
+    case WM_SETCURSOR:
+      if (const HCURSOR cursor = TApplication::Instance().ScreenCursor()) {
+        ::SetCursor(cursor);
+        return TRUE;
+      }
+      break;
+    case WM_DESTROY: FormDestroy(); return 0;
+    default: break;
+  }
+  return TWindow::OnMessage(message, wParam, lParam);
+}
+
+void TLockScreenForm::AppStartup() {
+  const WaitCursor wait;
+  settings_->LoadSettings();
+  // The install folder is where this program lies, whatever the current folder or the stored one.
+  settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
+  PositionWindow();
+  const std::string current = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
+  std::string startFolder = kDefaultImageDir;
+  if (FileExists(current)) {
+    startFolder = StartFolderOf(current, AnsiLeadBytes());
+    try {
+      LoadPicture(current);
+    } catch (const std::exception&) {
+      AddToLog("Could not load image file: " + current);
+    }
+    SetControlText(kFileEdit, current);
+  }
+  openDialogFolder_ = startFolder;
+  if (!DirectoryExists(settings_->ImageDir)) settings_->ImageDir = startFolder;
+  folderDialog_->Directory = settings_->ImageDir;
+  SetControlText(kFolderEdit, settings_->ImageDir);
+  if (FolderChecked() != settings_->RandomImage) {
+    ::SendMessageA(Control(kFolderCheckBox), BM_SETCHECK, settings_->RandomImage ? BST_CHECKED : BST_UNCHECKED, 0);
+    FolderCheckBoxClick();
+  }
+  RandomControls(settings_->RandomImage);
+}
+
+void TLockScreenForm::AppExit() { Close(); }
+
+void TLockScreenForm::FormDestroy() {
+  destroying_ = true;
+  TApplication::Instance().SetMainWindow(nullptr);
+  folderDialog_.reset();
+  RECT frame;
+  if (::GetWindowRect(Handle(), &frame)) {
+    settings_->FormLeft = frame.left;
+    settings_->FormTop = frame.top;
+  }
+  try {
+    settings_->SaveSettings();
+  } catch (const std::exception& error) {
+    TApplication::Instance().ShowException(error);
+  }
+  settings_.reset();
+  ::PostQuitMessage(0);
+}
+
+bool TLockScreenForm::FolderChecked() const {
+  return ::SendMessageA(Control(kFolderCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TLockScreenForm::FolderCheckBoxClick() { RandomControls(FolderChecked()); }
+
+void TLockScreenForm::RandomControls(bool enabled) {
+  ::EnableWindow(Control(kSelectFolderButton), enabled);
+  ::EnableWindow(Control(kFolderEdit), enabled);
+}
+
+void TLockScreenForm::LoadPicture(const std::string& path) {
+  const HWND image = Control(kScreenImage);
+  RECT box;
+  ::GetClientRect(image, &box);
+  picture_.LoadFromFile(path, TargetSize{box.right - box.left, box.bottom - box.top});
+  ::InvalidateRect(image, nullptr, FALSE);
+}
+
+void TLockScreenForm::DrawScreenImage(const DRAWITEMSTRUCT& item) const {
+  picture_.Draw(item.hDC, item.rcItem, ::GetSysColor(COLOR_BTNFACE));
+}
+
+void TLockScreenForm::SelectFileButtonClick() {
+  const std::string filter = DialogFilter(kImageFilter);
+  std::vector<char> file(4096, '\0');
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = Handle();
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = openDialogFolder_.empty() ? nullptr : openDialogFolder_.c_str();
+  dialog.lpstrDefExt = kImageDefaultExtension;
+  dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  if (!::GetOpenFileNameA(&dialog)) return;
+  const std::string chosen = file.data();
+  LoadPicture(chosen);
+  SetControlText(kFileEdit, chosen);
+}
+
+void TLockScreenForm::SelectFolderButtonClick() {
+  if (folderDialog_->Execute()) SetControlText(kFolderEdit, folderDialog_->Directory);
+}
+
+bool TLockScreenForm::LaunchElevatedHere(const std::string& program, const std::string& parameters) {
+  return RunElevated(program, parameters, Pump());
+}
+
+void TLockScreenForm::SaveFileButtonClick() {
+  {
+    const WaitCursor wait;
+    settings_->RandomImage = FolderChecked();
+    settings_->ImageDir = ControlText(kFolderEdit);
+    const std::string file = ControlText(kFileEdit);
+    if (FileExists(file)) SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump());
+    const std::string userName = GetLoggedUserName();
+    const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
+      return LaunchElevatedHere(program, parameters);
+    };
+    if (settings_->RandomImage && DirectoryExists(settings_->ImageDir)) {
+      RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
+    } else {
+      RemoveLogonTask(userName, LogFileName, launch);
+    }
+  }
+  Close();
+}
+
+void TLockScreenForm::CancelButtonClick() { Close(); }
+
+void TLockScreenForm::PositionWindow() {
+  RECT frame;
+  ::GetWindowRect(Handle(), &frame);
+  const Point origin = WindowOrigin(settings_->FormLeft, settings_->FormTop, frame.right - frame.left,
+                                    frame.bottom - frame.top, ::GetSystemMetrics(SM_CXSCREEN),
+                                    ::GetSystemMetrics(SM_CYSCREEN));
+  ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLockScreenForm::AddToLog(const std::string& text) { WriteToLog(LogFileName, text, kLogLimit); }
+
+void TLockScreenForm::ShowWebPage(const std::string& url) {
+  const HWND owner = Handle();
+  const bool opened = OpenWebPage(url, [owner](const std::string& file, const std::string& parameters) {
+    const HINSTANCE result =
+        ::ShellExecuteA(owner, "open", file.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    return static_cast<long long>(reinterpret_cast<INT_PTR>(result));
+  });
+  if (!opened) {
+    ::MessageBoxA(owner, "Default web browser could not be found.", "Warning", MB_ICONWARNING | MB_OK);
+  }
+}
+
+void TLockScreenForm::WebLabelMouseDown() { ShowWebPage(HomePageUrl()); }
+void TLockScreenForm::WebLabelMouseEnter() { SetControlUnderline(kWebLabel, true); }
+void TLockScreenForm::WebLabelMouseLeave() { SetControlUnderline(kWebLabel, false); }
+
+void TLockScreenForm::PumpKeepingInputOut() {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (IsInputFor(message, Handle())) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "FormRules.h"
+#include "LockScreenLayout.h"
+
+namespace {
+
+const LeadBytes kSingleByte;
+const LeadBytes kShiftJis{{0x81, 0x9F}, {0xE0, 0xFC}};
+
+struct OriginCase {
+  const char* name;
+  int left, top, width, height, screenWidth, screenHeight;
+  Point expected;
+};
+
+TEST(LockScreenFormTest, WindowOriginIsTheStoredPlaceOrCentred) {
+  const OriginCase cases[] = {
+      {"nothing stored", -1, -1, 405, 517, 1024, 768, {309, 125}},
+      {"left stored, top negative", 100, -1, 405, 517, 1024, 768, {309, 125}},
+      {"left negative, top stored", -7, 40, 405, 517, 1024, 768, {309, 125}},
+      {"both stored", 100, 50, 405, 517, 1024, 768, {100, 50}},
+      {"stored beyond the screen, taken as it is", 3000, 2000, 405, 517, 1024, 768, {3000, 2000}},
+      {"wider than the screen", -1, -1, 1200, 517, 1024, 768, {0, 125}},
+      {"taller than the screen", -1, -1, 405, 900, 1024, 768, {309, 0}},
+      {"exactly the screen's width", -1, -1, 1024, 517, 1024, 768, {0, 125}},
+      {"odd difference truncates", -1, -1, 404, 518, 1025, 769, {310, 125}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowOrigin(c.left, c.top, c.width, c.height, c.screenWidth, c.screenHeight), c.expected) << c.name;
+  }
+}
+
+TEST(LockScreenFormTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslash) {
+  const struct {
+    std::string path;
+    const LeadBytes* leadBytes;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Windows\\Web\\Screen\\img100.jpg", &kSingleByte, "C:\\Windows\\Web\\Screen"},
+      {"C:\\lock.jpg", &kSingleByte, "C:\\"},
+      {"D:\\pictures\\\\x.png", &kSingleByte, "D:\\pictures\\\\"},
+      {"\\\\server\\share\\x.jpg", &kSingleByte, "\\\\server\\share"},
+      // The second bytes of these characters are backslashes: they end no folder.
+      {"C:\\\x95\x5C\\a.jpg", &kShiftJis, "C:\\\x95\x5C"},
+      {"C:\\\x83\x5C\x83\x74\x83\x67\\a.jpg", &kShiftJis, "C:\\\x83\x5C\x83\x74\x83\x67"},
+      {"C:\\photos\\\x95\x5C", &kShiftJis, "C:\\photos"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartFolderOf(c.path, *c.leadBytes), c.expected) << c.path;
+}
+
+struct ScaledCase {
+  int id;
+  int dpi;
+  int x, y, width, height;
+};
+
+ControlSpec ControlById(int id) {
+  const auto controls = LockScreenControls();
+  const auto found = std::find_if(controls.begin(), controls.end(), [id](const ControlSpec& c) { return c.id == id; });
+  EXPECT_NE(found, controls.end());
+  return found == controls.end() ? ControlSpec{} : *found;
+}
+
+TEST(LockScreenFormTest, LayoutScalesInProportionFontsIncluded) {
+  const ScaledCase cases[] = {
+      {kImagePanel, 96, 4, 4, 390, 246},     {kImagePanel, 120, 5, 5, 488, 308},
+      {kImagePanel, 144, 6, 6, 585, 369},    {kScreenImage, 144, 5, 5, 576, 360},
+      {kSaveFileButton, 120, 123, 543, 110, 31}, {kWebLabel, 144, 12, 710, 422, 18},
+  };
+  for (const auto& c : cases) {
+    const ControlSpec scaled = ScaledControl(ControlById(c.id), c.dpi);
+    EXPECT_EQ(std::vector<int>({scaled.x, scaled.y, scaled.width, scaled.height}),
+              std::vector<int>({c.x, c.y, c.width, c.height}))
+        << "control " << c.id << " at " << c.dpi << " dpi";
+  }
+  EXPECT_EQ(ScaleToDpi(kFormClientWidth, 120), 499);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 610);
+  EXPECT_EQ(ScaleToDpi(kFormClientWidth, 144), 599);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 732);
+  EXPECT_EQ(ScaledFont(kFormFont, 120), (FontChoice{"Tahoma", -14}));
+  EXPECT_EQ(ScaledFont(kFormFont, 144), (FontChoice{"Tahoma", -17}));
+  EXPECT_EQ(ScaledControl(ControlById(kWebLabel), 144).font, (FontChoice{"Arial", -14}));
+  EXPECT_EQ(ScaledControl(ControlById(kFolderEdit), 120).font, (FontChoice{"Tahoma", -14}));
+}
+
+TEST(LockScreenFormTest, TabOrderAndIdentifiers) {
+  std::vector<int> order;
+  for (const auto& control : LockScreenControls()) {
+    // Enter and Esc send IDOK and IDCANCEL, which must reach no control.
+    EXPECT_GT(control.id, 2);
+    if (control.kind != ControlKind::Image && control.kind != ControlKind::Link) order.push_back(control.id);
+  }
+  EXPECT_EQ(order, (std::vector<int>{kSelectFileButton, kFileEdit, kFolderCheckBox, kSelectFolderButton, kFolderEdit,
+                                     kSaveFileButton, kCancelButton, kImagePanel}));
+  const ControlSpec image = ControlById(kScreenImage);
+  EXPECT_EQ(image.parent, kImagePanel);
+}
+
+TEST(LockScreenFormTest, HomePageAndItsCaption) {
+  EXPECT_EQ(HomePageUrl(), "http://" + HomePageHost() + "/lockscreen/index.html");
+  const std::string caption = WebLabelCaption();
+  EXPECT_EQ(std::count(caption.begin(), caption.end(), '|'), 2);
+  EXPECT_NE(caption.find("1.2 build 90"), std::string::npos);
+  EXPECT_NE(caption.find("(c) 2026"), std::string::npos);
+  EXPECT_EQ(caption.substr(caption.size() - HomePageHost().size()), HomePageHost());
+}
+
+TEST(LockScreenFormTest, WebPageTriesTheDefaultBrowserThenTwoOthers) {
+  const std::string url = "http://quorvane.example/lockscreen/index.html";
+  using Call = std::pair<std::string, std::string>;
+  const struct {
+    std::vector<long long> results;
+    bool opened;
+    std::vector<Call> calls;
+  } cases[] = {
+      {{42}, true, {{url, ""}}},
+      {{2, 33}, true, {{url, ""}, {"iexplore.exe", url}}},
+      {{31, 32, 33}, true, {{url, ""}, {"iexplore.exe", url}, {"chrome.exe", url}}},
+      {{0, 2, 32}, false, {{url, ""}, {"iexplore.exe", url}, {"chrome.exe", url}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Call> calls;
+    const bool opened = OpenWebPage(url, [&](const std::string& file, const std::string& parameters) {
+      calls.emplace_back(file, parameters);
+      return c.results[calls.size() - 1];
+    });
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
+}  // namespace

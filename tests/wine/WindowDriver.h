@@ -1,0 +1,30 @@
+#pragma once
+// Drives another program's windows as a user would: finds them by class,
+// reads and sets control texts, clicks, and posts messages.
+
+#include <windows.h>
+
+#include <string>
+
+// A visible top-level window of the process with this class, or null.
+HWND FindProcessWindow(DWORD processId, const char* className);
+// The same, waiting up to `milliseconds` for it to appear.
+HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = 20000);
+
+// A control by identifier, looked for among all descendants.
+HWND FindControl(HWND window, int id);
+std::string TextOf(HWND window);
+void SetTextOf(HWND window, const std::string& text);
+// Posted: a click whose handler opens a modal dialog must not block the driver.
+void PostClick(HWND button);
+bool IsChecked(HWND checkBox);
+
+// Waits until `condition` holds, for up to `milliseconds`; whether it did.
+template <typename Condition>
+bool WaitUntil(Condition condition, DWORD milliseconds = 20000) {
+  for (DWORD waited = 0;; waited += 50) {
+    if (condition()) return true;
+    if (waited >= milliseconds) return false;
+    ::Sleep(50);
+  }
+}
