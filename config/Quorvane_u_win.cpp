@@ -74,7 +74,9 @@ void TLockScreenForm::Show() {
   ::ShowWindow(Handle(), SW_SHOWNORMAL);
   // As in a dialog, the keyboard starts on the first control in tab order.
   ::SetFocus(Control(kSelectFileButton));
-  ::UpdateWindow(Handle());
+  // The controls too: their paint messages would otherwise wait behind
+  // WM_APPSTARTUP, until the start-up's first pause for messages.
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TLockScreenForm::Loaded() {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything, then runs quorshift once under Wine against a prepared
-# install folder and picture tree, and shows its log and what it handed to
-# PowerShell (a stand-in at the system's PowerShell path that records its command line).
+# Builds everything, then starts Quorvane under Wine from an install folder of
+# its own beside quorshift. On the user's display the window stays until it is
+# closed; without one it runs under Xvfb, a screenshot is saved, and the window
+# is closed with WM_APPEXIT as another program would. Then the settings it
+# saved and its log are shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,28 +11,36 @@ scripts/setup.sh
 scripts/build.sh
 
 source scripts/wine-env.sh
-trap 'wine_stop' EXIT
+trap 'wine_stop; xvfb_stop' EXIT
+own_display=0
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then own_display=1; else xvfb_start; fi
+# The display must be there before Wine's first program makes its desktop.
 wine_start
-
-demo=build/win64/demo
-rm -rf "$demo" && mkdir -p "$demo/app" "$demo/pictures/2026/summer"
-cp dist/win64/quorshift.exe "$demo/app/"
+# The stand-in PowerShell answers the query for the current image quietly.
 wine_install_doubles
-: >"$demo/app/PoshWinRT.dll"
-for f in beach.jpg 2026/lake.PNG 2026/summer/hills.jpeg notes.txt; do : >"$demo/pictures/$f"; done
-winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
+wine_prepare_display
 
-"$WINE64" reg add 'HKCU\SOFTWARE\Tolvenark\Quorvane' /v Random /t REG_DWORD /d 1 /f >/dev/null
-"$WINE64" reg add 'HKCU\SOFTWARE\Tolvenark\Quorvane' /v ImageDir /d "$(winpath "$demo/pictures")" /f >/dev/null
+app=build/win64/demo/app
+rm -rf "$app" && mkdir -p "$app"
+cp dist/win64/Quorvane.exe dist/win64/quorshift.exe "$app/"
+driver=build/win64/tests/bin/quorvane_driver.exe
 
-export QV_FAKE_RECORD=$(winpath "$demo")'\powershell-runs.txt'
-export QV_FAKE_OUTPUT=$(winpath "$demo")'\powershell-says.txt'
-printf 'Add-Type : the stand-in PowerShell cannot load PoshWinRT.dll\r\n' >"$demo/powershell-says.txt"
-export QV_FAKE_EXIT=1
-
-"$WINE64" "$demo/app/quorshift.exe"
-echo "quorshift exited with $?"
-echo "--- PowerShell was started with:"
-head -n 1 "$demo/powershell-runs.txt" 2>/dev/null || echo "(not started)"
-echo "--- $demo/app/quorshift.log:"
-cat "$demo/app/quorshift.log" 2>/dev/null || echo "(empty)"
+if [ "$own_display" = 1 ]; then
+  echo "Quorvane is open on $DISPLAY; close it to go on."
+  "$WINE64" "$app/Quorvane.exe"
+else
+  "$WINE64" "$app/Quorvane.exe" &
+  pid=$!
+  "$WINE64" "$driver" wait
+  shot=build/win64/screenshots/quorvane.png
+  mkdir -p "$(dirname "$shot")"
+  xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- "png:$shot"
+  echo "Screenshot: $shot"
+  "$WINE64" "$driver" exit
+  wait "$pid"
+fi
+echo "Quorvane exited with $?"
+echo "--- settings saved under HKCU\\SOFTWARE\\Tolvenark\\Quorvane:"
+"$WINE64" reg query 'HKCU\SOFTWARE\Tolvenark\Quorvane' 2>/dev/null | tr -d '\r' | sed -n '3,$p' || true
+echo "--- $app/Quorvane.log:"
+cat "$app/Quorvane.log" 2>/dev/null || echo "(empty)"

@@ -1,0 +1,110 @@
+// Times, in one run and interleaved, how long Quorvane takes from its start
+// until its window is visible and painted, against a minimal window program,
+// and prints the medians and their ratio. The PowerShell double answers the
+// query for the current image only after a delay, so the time measured is
+// the window's own; the benchmark checks that the start-up had not ended yet.
+//   window_start.exe ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]
+// The last is the minimal program with Quorvane's manifest and system
+// imports: the part of the difference that those cost by themselves.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LockScreenLayout.h"
+#include "WindowDriver.h"
+#include "win/UniqueHandle.h"
+
+namespace {
+
+double Now() {
+  LARGE_INTEGER counter, frequency;
+  ::QueryPerformanceCounter(&counter);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+BOOL CALLBACK AnyChildUnpainted(HWND child, LPARAM unpainted) {
+  if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) *reinterpret_cast<bool*>(unpainted) = true;
+  return TRUE;
+}
+
+bool Painted(HWND window) {
+  if (!::IsWindowVisible(window) || ::GetUpdateRect(window, nullptr, FALSE)) return false;
+  bool unpainted = false;
+  ::EnumChildWindows(window, &AnyChildUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return !unpainted;
+}
+
+struct Run {
+  double seconds = 0;
+  double visible = 0;  // when the window was first seen, painted or not
+  bool beforeStartup = true;
+};
+
+// Starts the program, waits until its window is painted, then closes it.
+Run TimeOne(const std::string& program, const char* className, UINT closeMessage) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string commandLine = '"' + program + '"';
+  const double start = Now();
+  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    std::fprintf(stderr, "cannot start %s\n", program.c_str());
+    std::exit(1);
+  }
+  const UniqueKernelHandle processHandle(process.hProcess), thread(process.hThread);
+  HWND window = nullptr;
+  while (!(window = FindProcessWindow(process.dwProcessId, className))) ::Sleep(1);
+  const double visible = Now() - start;
+  while (!Painted(window)) ::Sleep(1);
+  Run run{Now() - start, visible};
+  if (const HWND folder = FindControl(window, kFolderEdit)) run.beforeStartup = TextOf(folder).empty();
+  ::PostMessageA(window, closeMessage, 0, 0);
+  ::WaitForSingleObject(processHandle.get(), 60000);
+  return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: window_start ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]\n");
+    return 2;
+  }
+  const int rounds = std::max(1, std::atoi(argv[1]));
+  const bool like = argc == 5;
+  std::vector<double> quorvane, minimal, quorvaneVisible, minimalVisible, minimalLike;
+  bool allBeforeStartup = true;
+  TimeOne(argv[2], kLockScreenFormClass, kWmAppExit);  // warms the file cache and Wine's own processes
+  TimeOne(argv[3], "MinimalWindow", WM_CLOSE);
+  for (int i = 0; i < rounds; ++i) {
+    const Run run = TimeOne(argv[2], kLockScreenFormClass, kWmAppExit);
+    quorvane.push_back(run.seconds);
+    quorvaneVisible.push_back(run.visible);
+    allBeforeStartup = allBeforeStartup && run.beforeStartup;
+    const Run floor = TimeOne(argv[3], "MinimalWindow", WM_CLOSE);
+    minimal.push_back(floor.seconds);
+    minimalVisible.push_back(floor.visible);
+    if (like) minimalLike.push_back(TimeOne(argv[4], "MinimalWindow", WM_CLOSE).seconds);
+  }
+  const double q = Median(quorvane), m = Median(minimal);
+  std::printf("start until the window is visible and painted, median of %d:\n", rounds);
+  std::printf("  Quorvane        %.3f s (visible after %.3f s)%s\n", q, Median(quorvaneVisible),
+              allBeforeStartup ? ", before the query for the current image returned" : "");
+  std::printf("  minimal window  %.3f s (visible after %.3f s)\n", m, Median(minimalVisible));
+  if (like) std::printf("  minimal window with Quorvane's manifest and imports  %.3f s\n", Median(minimalLike));
+  std::printf("  ratio Quorvane / minimal: %.2f\n", q / m);
+  if (like) std::printf("  ratio Quorvane / minimal with the manifest and imports: %.2f\n", q / Median(minimalLike));
+  return allBeforeStartup ? 0 : 1;
+}
