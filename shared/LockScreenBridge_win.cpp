@@ -1,14 +1,22 @@
 #include "AnsiText.h"
+#include "DirectLockScreen.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellRun.h"
 #include "win/Files.h"
+#include "win/WinError.h"
 
 void SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,
-                        const MessagePump& pump) {
+                        const MessagePump& pump, std::chrono::milliseconds runtimeDeadline) {
   const std::string assembly = installFolder + "PoshWinRT.dll";
   if (!FileExists(assembly)) {
-    WriteToLog(logFile, "Missing " + assembly + " file");
+    // PowerShell cannot wait for the Runtime without the library: the program
+    // calls the Runtime itself, and says why when that fails too.
+    const auto direct = SetImageThroughRuntime(imagePath, pump, runtimeDeadline);
+    if (!direct.Succeeded()) {
+      WriteToLog(logFile, "Missing " + assembly + " file");
+      WriteToLog(logFile, DirectSetFailureMessage(direct, SystemErrorMessage(direct.code)));
+    }
     return;
   }
   const AnsiCodec codec = CodePageCodec(0);

@@ -4,6 +4,7 @@
 // path-name test and the activity log; and, for the configuration program
 // only, the account queries and the logon task.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,10 @@ void PumpWaitingMessages();
 
 // The size the activity log is held under.
 inline constexpr std::int32_t kLogLimit = 1048576;
+
+// How long the Windows Runtime's operations may take, all together, where the
+// lock-screen image is set without PowerShell.
+inline constexpr std::chrono::milliseconds kRuntimeDeadline{10000};
 
 // What a caller of RunAndCapture may add to the command line and folder.
 struct RunOptions {
@@ -41,10 +46,12 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
 // The path of the current lock-screen image, or the empty text.
 std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder,
                                const MessagePump& pump = {});
-// Makes `imagePath` the lock-screen image; needs PoshWinRT.dll in `installFolder`.
-// Failures go to `logFile`.
+// Makes `imagePath` the lock-screen image through PowerShell and PoshWinRT.dll
+// in `installFolder`; without the library, through the Windows Runtime
+// directly, whose operations may take `runtimeDeadline`. Failures go to `logFile`.
 void SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,
-                        const MessagePump& pump = PumpWaitingMessages);
+                        const MessagePump& pump = PumpWaitingMessages,
+                        std::chrono::milliseconds runtimeDeadline = kRuntimeDeadline);
 
 // WOW64 file-system redirection, for a 32-bit program on 64-bit Windows.
 bool IsWow64();

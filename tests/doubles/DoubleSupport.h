@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
@@ -13,6 +14,14 @@ inline std::string Environment(const char* name) {
   char value[1024] = {};
   const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof value);
   return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
+// Records are UTF-8, whatever the code page.
+inline std::string Utf8(std::wstring_view text) {
+  std::string bytes(text.size() * 3, '\0');
+  bytes.resize(::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+  return bytes;
 }
 
 // Appends a record to the file the test reads afterwards.

@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  std::string bytes(text.size() * 3, '\0');
-  bytes.resize(::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                     static_cast<int>(bytes.size()), nullptr, nullptr));
-  return bytes;
-}
-
 std::wstring CurrentFolder() {
   wchar_t folder[1024] = {};
   ::GetCurrentDirectoryW(1024, folder);

@@ -86,6 +86,19 @@ class Quorshift(unittest.TestCase):
         headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
         self.assertNotRegex(headers, r"\bShellExecuteEx")
 
+    def test_finds_the_runtime_at_run_time(self):
+        """combase.dll and its functions are looked up by name: before Windows 8
+        they are missing, and a program importing them would not start there."""
+        headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
+        imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+        self.assertNotIn("combase.dll", imports)
+        self.assertFalse([name for name in imports if name.startswith("api-ms-win-core-winrt")])
+        data = self.exe.read_bytes()
+        for name in (b"combase.dll", b"RoInitialize", b"RoGetActivationFactory", b"WindowsCreateString",
+                     b"WindowsDeleteString"):
+            self.assertIn(name + b"\0", data)
+        self.assertIn(" SetImageThroughRuntime(", run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode())
+
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()
         identity = re.search(r"<assemblyIdentity\s[^>]*>", manifest).group(0)

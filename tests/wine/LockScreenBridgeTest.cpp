@@ -109,13 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"FailedSilently", 5, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LockScreenBridgeTest, MissingAssemblyIsLoggedOnceAndRunsNothing) {
-  ConfigureFake({.recordFile = record_}, scratch_);
-  SetLockScreenImage(scratch_ + "a.jpg", log_, scratch_);
-  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + scratch_ + "PoshWinRT.dll file"}));
-  EXPECT_FALSE(PathExists(record_));
-}
-
 // The double is moved away for a while: both operations then log why
 // PowerShell did not start.
 TEST_F(LockScreenBridgeTest, APowerShellThatCannotStartIsLoggedWithTheSystemsReason) {

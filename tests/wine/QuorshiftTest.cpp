@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 
+#include "AnsiText.h"
 #include "TestSupport.h"
 #include "win/UniqueHandle.h"
+#include "win/WinError.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ class QuorshiftTest : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(QuorshiftExe().empty()) << "QUORVANE_QUORSHIFT names no program";
     ClearSettingsKey();
+    UnregisterFakeRuntime();
     MakeFolders(app_);
     ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
     const std::string fake = TestProgramFolder() + "powershell.exe";
@@ -28,6 +32,8 @@ class QuorshiftTest : public testing::Test {
   }
   void TearDown() override {
     ResetFake();
+    ResetFakeRuntime();
+    UnregisterFakeRuntime();
     ClearSettingsKey();
   }
 
@@ -56,6 +62,7 @@ class QuorshiftTest : public testing::Test {
   const std::string pics_ = scratch_ + "pics\\";
   const std::string record_ = scratch_ + "runs.txt";
   const std::string log_ = app_ + "quorshift.log";
+  const std::string runtimeRecord_ = scratch_ + "runtime.txt";
 };
 
 TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
@@ -182,14 +189,71 @@ TEST_F(QuorshiftTest, FallsBackToTheWindowsFolder) {
   DeleteTree("C:\\Windows\\Web\\Screen");
 }
 
-TEST_F(QuorshiftTest, AMissingAssemblyIsLoggedOnceAndStartsNoPowerShell) {
+// Plain Wine has neither of the Runtime's classes: the log says why PowerShell
+// was not run and where the direct way stopped.
+TEST_F(QuorshiftTest, WithoutTheAssemblyAndTheRuntimeBothAreLogged) {
+  ASSERT_FALSE(RuntimeClassRegistered(L"Windows.Storage.StorageFile"));
   WriteFileBytes(pics_ + "a.jpg", "a");
   StoreSettings(true, pics_);
   ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
 
   ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_EQ(LogMessages(log_), std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file"});
+  const std::string failure = "Direct set failed at RoGetActivationFactory(Windows.Storage.StorageFile): 0x80040154 ";
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file",
+                                                         failure + SystemErrorMessage(REGDB_E_CLASSNOTREG)}));
   EXPECT_FALSE(PathExists(record_));
+}
+
+// Without the assembly the program sets the image through the Runtime itself
+// (the test component here), with the name as UTF-16, and starts no PowerShell.
+TEST_F(QuorshiftTest, WithoutTheAssemblyTheRuntimeSetsTheDrawnImage) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the name below is written in Windows-1252";
+  const std::string image = pics_ + "F\xfcr \xc5sa\\caf\xe9 \x80.jpg";
+  const std::wstring wideImage = WideFromAnsi(pics_) + L"F\u00fcr \u00c5sa\\caf\u00e9 \u20ac.jpg";
+  WriteFileBytes(image, "a");
+  StoreSettings(true, pics_);
+  ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+            (std::vector<std::wstring>{L"GetFileFromPathAsync " + wideImage, L"SetImageFileAsync " + wideImage}));
+  EXPECT_FALSE(PathExists(record_));
+  EXPECT_FALSE(PathExists(log_));
+}
+
+// The program's own deadline, ten seconds, ends a Runtime that never finishes.
+TEST_F(QuorshiftTest, ARuntimeThatNeverFinishesIsGivenUpAfterTenSeconds) {
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+  ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_, .step = "SetImageFileAsync", .outcome = "never"});
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file",
+                                                         "Direct set failed at SetImageFileAsync: 0x800705B4 " +
+                                                             SystemErrorMessage(HRESULT_FROM_WIN32(ERROR_TIMEOUT))}));
+  const auto calls = ReadRuntimeRecord(runtimeRecord_);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls.back(), L"Cancel SetImageFileAsync");
+}
+
+// With the assembly there, PowerShell sets the image as it always did, even
+// where the Runtime could be called directly.
+TEST_F(QuorshiftTest, TheAssemblyKeepsThePowerShellWay) {
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>{pics_ + "a.jpg"});
+  EXPECT_FALSE(PathExists(runtimeRecord_));
+  EXPECT_FALSE(PathExists(log_));
 }
 
 TEST_F(QuorshiftTest, PowerShellErrorsGoToTheProgramsLog) {
@@ -300,7 +364,19 @@ TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
 
   ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
   ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_EQ(LogMessages(app_ + "quorshift.log"), std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file"});
+  const auto logged = LogMessages(app_ + "quorshift.log");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], "Missing " + app_ + "PoshWinRT.dll file");
+
+  // Through the Runtime, the name arrives in UTF-16.
+  ::DeleteFileA((app_ + "quorshift.log").c_str());
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+  ASSERT_EQ(RunQuorshift(), 0);
+  const std::wstring image = WideFromAnsi(pics_) + L"\u4e00\u89a7\u8868\\in.jpg";
+  EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+            (std::vector<std::wstring>{L"GetFileFromPathAsync " + image, L"SetImageFileAsync " + image}));
+  EXPECT_FALSE(PathExists(app_ + "quorshift.log"));
 }
 
 }  // namespace

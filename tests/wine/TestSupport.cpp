@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "AnsiText.h"
 #include "LineList.h"
 #include "PowerShellCommands.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
+#include "win/WinRtInterfaces.h"
 
 std::string TestProgramFolder() {
   const std::string exe = ModuleFileName();
@@ -177,6 +179,74 @@ void ResetFake() {
                            "QV_FAKE_SPAWN"}) {
     ClearEnv(name);
   }
+}
+
+namespace {
+
+constexpr const char* kFakeRuntimeDll = "FakeLockScreenRuntime.dll";
+
+std::wstring ActivatableClassKey(const wchar_t* className) {
+  return std::wstring(L"Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\") + className;
+}
+
+}  // namespace
+
+void RegisterFakeRuntime() {
+  const std::string dll = TestProgramFolder() + kFakeRuntimeDll;
+  for (const wchar_t* name : {WinRt::kStorageFileClass, WinRt::kLockScreenClass}) {
+    UniqueKey key;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, ActivatableClassKey(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    const StoredValue path = TextValue(dll), inProcess = DwordValue(0);
+    for (const auto& [value, data] : {std::pair{"DllPath", &path}, std::pair{"ActivationType", &inProcess}}) {
+      ASSERT_EQ(::RegSetValueExA(key.get(), value, 0, data->type, reinterpret_cast<const BYTE*>(data->bytes.data()),
+                                 static_cast<DWORD>(data->bytes.size())),
+                ERROR_SUCCESS)
+          << value;
+    }
+  }
+}
+
+void UnregisterFakeRuntime() {
+  for (const wchar_t* name : {WinRt::kStorageFileClass, WinRt::kLockScreenClass}) {
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ActivatableClassKey(name).c_str());
+  }
+}
+
+bool RuntimeClassRegistered(const wchar_t* className) {
+  UniqueKey key;
+  return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ActivatableClassKey(className).c_str(), 0, KEY_READ, key.put()) ==
+         ERROR_SUCCESS;
+}
+
+void ConfigureFakeRuntime(const RuntimeBehaviour& behaviour) {
+  ResetFakeRuntime();
+  if (!behaviour.recordFile.empty()) SetEnv("QV_FAKE_RT_RECORD", behaviour.recordFile);
+  if (!behaviour.step.empty()) SetEnv("QV_FAKE_RT_STEP", behaviour.step);
+  if (!behaviour.outcome.empty()) SetEnv("QV_FAKE_RT_OUTCOME", behaviour.outcome);
+  if (behaviour.delayMs > 0) SetEnv("QV_FAKE_RT_DELAY_MS", std::to_string(behaviour.delayMs));
+}
+
+void ResetFakeRuntime() {
+  for (const char* name : {"QV_FAKE_RT_RECORD", "QV_FAKE_RT_STEP", "QV_FAKE_RT_OUTCOME", "QV_FAKE_RT_DELAY_MS"}) {
+    ClearEnv(name);
+  }
+}
+
+std::vector<std::wstring> ReadRuntimeRecord(const std::string& recordFile) {
+  std::vector<std::wstring> lines;
+  for (const auto& line : SplitLines(ReadFileBytes(recordFile))) lines.push_back(FromUtf8(line));
+  return lines;
+}
+
+long FakeRuntimeLiveObjects() {
+  using Count = LONG(WINAPI*)();
+  const HMODULE module = ::GetModuleHandleA(kFakeRuntimeDll);
+  const auto count =
+      module ? reinterpret_cast<Count>(reinterpret_cast<void*>(::GetProcAddress(module, "FakeRuntimeLiveObjects")))
+             : nullptr;
+  return count ? count() : -1;
 }
 
 DWORD Child::Wait(DWORD milliseconds) const { return ::WaitForSingleObject(process.get(), milliseconds); }

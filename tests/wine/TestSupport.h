@@ -52,6 +52,25 @@ struct FakeBehaviour {
 void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch);
 void ResetFake();
 
+// The runtime component that stands in for the Windows Runtime's StorageFile
+// and LockScreen, registered under both class names (HKLM) or not at all.
+void RegisterFakeRuntime();
+void UnregisterFakeRuntime();
+bool RuntimeClassRegistered(const wchar_t* className);
+// What the component does: set before a run, cleared after.
+struct RuntimeBehaviour {
+  std::string recordFile;
+  std::string step;     // a class name, GetFileFromPathAsync or SetImageFileAsync
+  std::string outcome;  // "refuse 0x…", "error 0x…", "cancel" or "never"
+  int delayMs = 0;
+};
+void ConfigureFakeRuntime(const RuntimeBehaviour& behaviour);
+void ResetFakeRuntime();
+// The lines the component recorded, as it wrote them in UTF-16.
+std::vector<std::wstring> ReadRuntimeRecord(const std::string& recordFile);
+// The component's objects that are still referenced; -1 when it is not loaded here.
+long FakeRuntimeLiveObjects();
+
 // Starts a program and, unless told not to, waits for it; the exit code, or -1.
 struct Child {
   UniqueKernelHandle process;

@@ -20,6 +20,13 @@ add_executable(fake_schtasks doubles/FakeSchtasks.cpp)
 target_link_libraries(fake_schtasks PRIVATE quorvane_shared)
 set_target_properties(fake_schtasks PROPERTIES OUTPUT_NAME schtasks RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 
+# A runtime component that stands in for the Windows Runtime's StorageFile and
+# LockScreen; the tests register it under both class names while they need it.
+add_library(fake_lockscreen_runtime SHARED doubles/FakeLockScreenRuntime.cpp doubles/FakeLockScreenRuntime.def)
+target_link_libraries(fake_lockscreen_runtime PRIVATE quorvane_shared)
+set_target_properties(fake_lockscreen_runtime PROPERTIES
+  PREFIX "" OUTPUT_NAME FakeLockScreenRuntime RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+
 add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
@@ -38,7 +45,7 @@ function(quorvane_wine_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE wine_test_support GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
-  add_dependencies(${name} fake_powershell fake_schtasks quorshift)
+  add_dependencies(${name} fake_powershell fake_schtasks fake_lockscreen_runtime quorshift)
   add_test(NAME ${name} COMMAND ${name})
   # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
@@ -63,6 +70,8 @@ set_tests_properties(portable_tests PROPERTIES ENVIRONMENT "${QUORVANE_WINE_ENV}
 
 quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp)
 quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp)
+quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp)
+target_link_libraries(direct_lock_screen_tests PRIVATE ole32)
 quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp)
 add_executable(trim_log wine/TrimLogTool.cpp)
 target_link_libraries(trim_log PRIVATE quorvane_shared)
