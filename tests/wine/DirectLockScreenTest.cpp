@@ -103,40 +103,30 @@ TEST_P(DirectFailureTest, LogsTheMissingLibraryAndTheFailedStep) {
 const char* const kOpen = "GetFileFromPathAsync";
 const char* const kSet = "SetImageFileAsync";
 
+const char* const kStorageFile = "Windows.Storage.StorageFile";
+const char* const kLockScreen = "Windows.System.UserProfile.LockScreen";
+const std::string kActivateStorageFile = "RoGetActivationFactory(Windows.Storage.StorageFile)";
+const std::string kActivateLockScreen = "RoGetActivationFactory(Windows.System.UserProfile.LockScreen)";
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Steps, DirectFailureTest,
     testing::Values(
-        FailureCase{"StorageFileNotActivated",
-                    {.step = "Windows.Storage.StorageFile", .outcome = "refuse 0x80070005"},
-                    "RoGetActivationFactory(Windows.Storage.StorageFile)",
-                    0x80070005,
-                    0,
-                    {}},
+        FailureCase{"StorageFileNotActivated", {.step = kStorageFile, .outcome = "refuse 0x80070005"},
+                    kActivateStorageFile, 0x80070005, 0, {}},
         FailureCase{"OpeningRefused", {.step = kOpen, .outcome = "refuse 0x80070057"}, kOpen, 0x80070057, 1, {}},
-        FailureCase{"OpeningEndsInError",
-                    {.step = kOpen, .outcome = "error 0x80070002", .delayMs = 200},
-                    kOpen,
-                    0x80070002,
-                    1,
-                    {}},
-        FailureCase{
-            "OpeningNeverEnds", {.step = kOpen, .outcome = "never"}, kOpen, 0x800705B4, 1, L"GetFileFromPathAsync"},
-        FailureCase{"LockScreenNotActivated",
-                    {.step = "Windows.System.UserProfile.LockScreen", .outcome = "refuse 0x80040154"},
-                    "RoGetActivationFactory(Windows.System.UserProfile.LockScreen)",
-                    0x80040154,
-                    1,
-                    {}},
+        FailureCase{"OpeningEndsInError", {.step = kOpen, .outcome = "error 0x80070002", .delayMs = 200},
+                    kOpen, 0x80070002, 1, {}},
+        FailureCase{"OpeningNeverEnds", {.step = kOpen, .outcome = "never"}, kOpen, 0x800705B4, 1, L"GetFileFromPathAsync"},
+        FailureCase{"LockScreenNotActivated", {.step = kLockScreen, .outcome = "refuse 0x80040154"},
+                    kActivateLockScreen, 0x80040154, 1, {}},
         FailureCase{"SettingRefused", {.step = kSet, .outcome = "refuse 0x80070005"}, kSet, 0x80070005, 2, {}},
-        FailureCase{"SettingEndsInError",
-                    {.step = kSet, .outcome = "error 0x80004005", .delayMs = 200},
-                    kSet,
-                    0x80004005,
-                    2,
-                    {}},
+        FailureCase{"SettingEndsInError", {.step = kSet, .outcome = "error 0x80004005", .delayMs = 200},
+                    kSet, 0x80004005, 2, {}},
         FailureCase{"SettingEndsCancelled", {.step = kSet, .outcome = "cancel"}, kSet, 0x800704C7, 2, {}},
         FailureCase{"SettingNeverEnds", {.step = kSet, .outcome = "never"}, kSet, 0x800705B4, 2, L"SetImageFileAsync"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct ApartmentCase {
   const char* name;
