@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "AnsiText.h"
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
 #include "PictureFixtures.h"
@@ -246,6 +247,29 @@ TEST_F(QuorvaneTest, SaveWithAMissingFolderRemovesTheTaskYetStoresTheText) {
   const TSettings stored = Stored();
   EXPECT_TRUE(stored.RandomImage);
   EXPECT_EQ(stored.ImageDir, missing);
+}
+
+// Without PoshWinRT.dll the window's thread, whose COM the folder picker has
+// initialised, sets the image through the Windows Runtime (our component).
+TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
+  const std::string current = pictures_ + "current.jpg";
+  WriteJpeg(current, 30, 30, 220);
+  ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
+  const std::string runtimeRecord = scratch_ + "runtime.txt";
+  UnregisterFakeRuntime();
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord});
+  Start(current);
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  ResetFakeRuntime();
+  UnregisterFakeRuntime();
+  EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
+            (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(current),
+                                       L"SetImageFileAsync " + WideFromAnsi(current)}));
+  EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log"));
 }
 
 TEST_F(QuorvaneTest, AppExitFromAnotherProgramSavesTheSettings) {
