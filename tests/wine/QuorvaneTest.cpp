@@ -22,15 +22,6 @@ namespace {
 constexpr int kFileNameBox = 0x47C;
 constexpr int kFileNameEdit = 0x480;
 
-std::string QuorvaneExe() {
-  const char* unixPath = std::getenv("QUORVANE_CONFIG");
-  std::string path = std::string("Z:") + (unixPath ? unixPath : "");
-  for (auto& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 std::string StoredTask(const std::string& path) { return SystemDirectory() + "\\tasks\\" + path; }
 
 void WriteJpeg(const std::string& path, int red, int green, int blue) {

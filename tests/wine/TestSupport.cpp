@@ -322,8 +322,11 @@ void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvena
 
 std::string SystemPowerShell() { return SystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
 
-std::string QuorshiftExe() {
-  const char* unixPath = std::getenv("QUORVANE_QUORSHIFT");
+namespace {
+
+// A program of this build whose Unix path the test's environment names.
+std::string ProgramFromEnvironment(const char* name) {
+  const char* unixPath = std::getenv(name);
   if (!unixPath || !*unixPath) return {};
   // Wine maps the Unix root to drive Z:.
   std::string path = std::string("Z:") + unixPath;
@@ -332,3 +335,8 @@ std::string QuorshiftExe() {
   }
   return path;
 }
+
+}  // namespace
+
+std::string QuorshiftExe() { return ProgramFromEnvironment("QUORVANE_QUORSHIFT"); }
+std::string QuorvaneExe() { return ProgramFromEnvironment("QUORVANE_CONFIG"); }

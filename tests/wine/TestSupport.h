@@ -102,5 +102,6 @@ void ClearSettingsKey();
 // Where the bridge finds PowerShell: the double stands there in the test prefix.
 std::string SystemPowerShell();
 
-// The 64-bit quorshift.exe of this build, as a Windows path.
+// The 64-bit quorshift.exe and Quorvane.exe of this build, as Windows paths.
 std::string QuorshiftExe();
+std::string QuorvaneExe();
