@@ -58,7 +58,6 @@ class TLockScreenForm : public TWindow {
   // Dispatches what waits, except input to this window and its controls.
   void PumpKeepingInputOut();
   MessagePump Pump() { return [this] { PumpKeepingInputOut(); }; }
-  bool LaunchElevatedHere(const std::string& program, const std::string& parameters);
 
   void LoadPicture(const std::string& path);
   void DrawScreenImage(const DRAWITEMSTRUCT& item) const;

@@ -280,10 +280,6 @@ void TLockScreenForm::SelectFolderButtonClick() {
   if (folderDialog_->Execute()) SetControlText(kFolderEdit, folderDialog_->Directory);
 }
 
-bool TLockScreenForm::LaunchElevatedHere(const std::string& program, const std::string& parameters) {
-  return RunElevated(program, parameters, Pump());
-}
-
 void TLockScreenForm::SaveFileButtonClick() {
   {
     const WaitCursor wait;
@@ -293,7 +289,7 @@ void TLockScreenForm::SaveFileButtonClick() {
     if (FileExists(file)) SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump());
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
-      return LaunchElevatedHere(program, parameters);
+      return RunElevated(program, parameters, Pump());
     };
     if (settings_->RandomImage && DirectoryExists(settings_->ImageDir)) {
       RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);

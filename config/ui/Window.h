@@ -72,6 +72,8 @@ class TWindow {
     HWND handle;
     FontChoice font;  // as scaled for the screen
   };
+  // The table's control with this identifier, or null.
+  const Placed* PlacedControl(int id) const;
   HFONT FontFor(const FontChoice& font, bool underline = false);
   void CreateControl(const ControlSpec& control, int dpi);
   LRESULT LinkColours(HDC dc);

@@ -140,9 +140,14 @@ TWindow::~TWindow() {
   }
 }
 
-HWND TWindow::Control(int id) const {
+const TWindow::Placed* TWindow::PlacedControl(int id) const {
   const auto found = std::find_if(controls_.begin(), controls_.end(), [id](const Placed& c) { return c.id == id; });
-  return found == controls_.end() ? ::GetDlgItem(window_, id) : found->handle;
+  return found == controls_.end() ? nullptr : &*found;
+}
+
+HWND TWindow::Control(int id) const {
+  const Placed* placed = PlacedControl(id);
+  return placed ? placed->handle : ::GetDlgItem(window_, id);
 }
 
 std::string TWindow::ControlText(int id) const {
@@ -164,10 +169,10 @@ HFONT TWindow::FontFor(const FontChoice& font, bool underline) {
 }
 
 void TWindow::SetControlUnderline(int id, bool underline) {
-  const auto found = std::find_if(controls_.begin(), controls_.end(), [id](const Placed& c) { return c.id == id; });
-  if (found == controls_.end()) return;
-  if (const HFONT font = FontFor(found->font, underline)) {
-    ::SendMessageA(found->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  const Placed* placed = PlacedControl(id);
+  if (!placed) return;
+  if (const HFONT font = FontFor(placed->font, underline)) {
+    ::SendMessageA(placed->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
 }
 
@@ -208,7 +213,6 @@ void TWindow::Create(const WindowShape& shape, const std::vector<ControlSpec>& l
   ::CreateWindowExA(shape.exStyle, shape.className, shape.caption.c_str(), shape.style, x, y, width, height, owner,
                     nullptr, ::GetModuleHandleA(nullptr), this);
   if (!window_) return;
-  if (const HFONT font = FontFor({})) ::SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const auto& control : layout) CreateControl(control, dpi);
 }
 
@@ -232,9 +236,8 @@ LRESULT TWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC: {
       const auto control = reinterpret_cast<HWND>(lParam);
-      const auto found = std::find_if(controls_.begin(), controls_.end(),
-                                      [control](const Placed& c) { return c.handle == control; });
-      if (found != controls_.end() && found->kind == ControlKind::Link) {
+      const Placed* placed = PlacedControl(::GetDlgCtrlID(control));
+      if (placed && placed->handle == control && placed->kind == ControlKind::Link) {
         return LinkColours(reinterpret_cast<HDC>(wParam));
       }
       return OnMessage(message, wParam, lParam);

@@ -15,6 +15,7 @@
 #include "WindowDriver.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
+#include "win/ScopeExit.h"
 
 namespace {
 
@@ -128,11 +129,11 @@ int TextWidth(const std::string& text, const FontChoice& font) {
                                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                              DEFAULT_PITCH | FF_DONTCARE, font.face.c_str()));
   const HDC screen = ::GetDC(nullptr);
+  const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
   const HGDIOBJ old = ::SelectObject(screen, handle.get());
   SIZE size{};
   ::GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
   ::SelectObject(screen, old);
-  ::ReleaseDC(nullptr, screen);
   return size.cx;
 }
 
