@@ -85,7 +85,7 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
 
   const auto runs = ReadFakeRuns(record_);
   ASSERT_EQ(runs.size(), static_cast<std::size_t>(kRuns));
-  EXPECT_EQ(runs[0].commandLine.find("powershell.exe -NoProfile -NonInteractive Add-Type -Path '" + app_ +
+  EXPECT_EQ(runs[0].commandLine.find("powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath '" + app_ +
                                      "PoshWinRT.dll';"),
             0u);
   EXPECT_EQ(runs[0].workingFolder + "\\", app_);
