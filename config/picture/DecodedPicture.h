@@ -76,6 +76,8 @@ DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_vie
 DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name);
 // The first frame.
 DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name);
+// Uncompressed, RLE8, RLE4 and bit-field BMPs, shown opaque.
+DecodedPicture DecodeBmp(ByteSource& source, TargetSize target, std::string_view name);
 
 inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);
@@ -88,4 +90,8 @@ inline DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize 
 inline DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);
   return DecodeGif(source, target, name);
+}
+inline DecodedPicture DecodeBmp(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  MemorySource source(bytes);
+  return DecodeBmp(source, target, name);
 }
