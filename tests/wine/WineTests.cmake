@@ -95,6 +95,7 @@ quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
 
 quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp)
+target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_portable)
 add_dependencies(quorvane_tests Quorvane)
 set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=$<TARGET_FILE:Quorvane>")
