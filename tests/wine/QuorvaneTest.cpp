@@ -6,6 +6,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -129,6 +130,17 @@ class QuorvaneTest : public testing::Test {
     const auto picture = DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                                    TargetSize{4096, 4096}, shot);
     return PixelAt(picture, middle.x, middle.y);
+  }
+
+  // Selects a folder in the program's folder browser, as a click would: the
+  // path is written into the program's memory for the browser to read.
+  void SelectInBrowser(HWND browser, const std::string& path) const {
+    const HANDLE process = child_.process.get();
+    void* remote = ::VirtualAllocEx(process, nullptr, path.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    const ScopeExit release([&] { ::VirtualFreeEx(process, remote, 0, MEM_RELEASE); });
+    ASSERT_TRUE(::WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, nullptr));
+    ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
   }
 
   std::string Record() const { return scratch_ + "powershell-runs.txt"; }
@@ -485,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A stored folder that is missing at start (an offline share) is shown as the
 // current image's folder, and stays stored unless the user changes the box.
-enum class FolderAction { Cancel, AppExit, SaveUntouched, SaveTyped };
+enum class FolderAction { Cancel, AppExit, SaveUntouched, SaveTyped, SavePicked };
 struct OfflineCase {
   const char* name;
   FolderAction action;
@@ -513,20 +525,35 @@ TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChanges
       SetTextOf(Item(kFolderEdit), pictures_);
       PostClick(Item(kSaveFileButton));
       break;
+    case FolderAction::SavePicked: {
+      // Confirmed in the picker, the folder that stood in is the user's choice.
+      expected = scratch_ + "pictures";
+      PostClick(Item(kSelectFolderButton));
+      const HWND browser = ProcessWindow("#32770");
+      ASSERT_NE(browser, nullptr) << "no folder browser";
+      SelectInBrowser(browser, expected);
+      ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(browser); }));
+      ASSERT_EQ(TextOf(Item(kFolderEdit)), expected);
+      PostClick(Item(kSaveFileButton));
+      break;
+    }
   }
   WaitForExit();
   const TSettings stored = Stored();
   EXPECT_TRUE(stored.RandomImage);
   EXPECT_EQ(stored.ImageDir, expected);
   // The task runs only for a folder that is there when saved.
-  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")), GetParam().action == FolderAction::SaveTyped);
+  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")),
+            GetParam().action == FolderAction::SaveTyped || GetParam().action == FolderAction::SavePicked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, QuorvaneOfflineFolderTest,
                          testing::Values(OfflineCase{"Cancel", FolderAction::Cancel},
                                          OfflineCase{"AppExit", FolderAction::AppExit},
                                          OfflineCase{"SaveWithTheBoxUntouched", FolderAction::SaveUntouched},
-                                         OfflineCase{"SaveWithAnotherFolderTyped", FolderAction::SaveTyped}),
+                                         OfflineCase{"SaveWithAnotherFolderTyped", FolderAction::SaveTyped},
+                                         OfflineCase{"SaveWithTheShownFolderPicked", FolderAction::SavePicked}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What "Save && Exit" makes of the file box's text; {P} stands for the pictures folder.
