@@ -54,7 +54,9 @@ TEST_F(DirectLockScreenTest, SetsTheImageWhileTheCallersPumpRuns) {
   ConfigureFakeRuntime({.recordFile = record_, .delayMs = 300});
   int pumped = 0;
   const MessagePump counting = [&] { ++pumped; };
-  SetLockScreenImage(image_, log_, scratch_, counting, kShortDeadline);
+  // The program's own deadline: the first Runtime call of a process, on a
+  // busy machine, took more than the short one leaves after 600 ms of work.
+  SetLockScreenImage(image_, log_, scratch_, counting, kRuntimeDeadline);
 
   EXPECT_EQ(ReadRuntimeRecord(record_), BothSteps());
   EXPECT_GE(pumped, 2) << "both operations run 300 ms";
