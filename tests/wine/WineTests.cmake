@@ -40,9 +40,14 @@ set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
   RESOURCE_LOCK wine_user_state)
+# Building the four locales is most of it, once per build tree.
+quorvane_test_timeout(wine_prefix_setup 600)
 
+# quorvane_wine_test(name SOURCES... TIMEOUT seconds): a GoogleTest program
+# run under Wine as one test, given that time limit.
 function(quorvane_wine_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE wine_test_support GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
   add_dependencies(${name} fake_powershell fake_schtasks fake_lockscreen_runtime quorshift)
@@ -53,48 +58,50 @@ function(quorvane_wine_test name)
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
+  quorvane_test_timeout(${name} ${arg_TIMEOUT})
 endfunction()
 
 # Runs the cases of a test program whose names hold `cases` in a glibc locale
 # of the fixture, where Wine takes its code page and regional settings.
-function(quorvane_locale_run name cases locale)
+function(quorvane_locale_run name cases locale seconds)
   add_test(NAME ${name}_${locale} COMMAND ${name})
   set_tests_properties(${name}_${locale} PROPERTIES
     ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*${cases}*"
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
+  quorvane_test_timeout(${name}_${locale} ${seconds})
 endfunction()
 
 set_target_properties(portable_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 set_tests_properties(portable_tests PROPERTIES ENVIRONMENT "${QUORVANE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
 
-quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp)
-quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp)
-quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp)
+quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp TIMEOUT 60)
+quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp TIMEOUT 120)
+quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp TIMEOUT 120)
 target_link_libraries(direct_lock_screen_tests PRIVATE ole32)
-quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp)
+quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp TIMEOUT 120)
 add_executable(trim_log wine/TrimLogTool.cpp)
 target_link_libraries(trim_log PRIVATE quorvane_shared)
 set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 add_dependencies(activity_log_tests trim_log)
-quorvane_wine_test(settings_tests wine/SettingsTest.cpp)
-quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
-quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
-quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
-quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
-quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
-quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp)
+quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
+quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp TIMEOUT 600)
+quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
+quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
+quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 120)
+quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
+quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp TIMEOUT 300)
 target_link_libraries(folder_dialog_tests PRIVATE config_ui)
-quorvane_locale_run(folder_dialog_tests GermanLocale de_DE)
-quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL)
+quorvane_locale_run(folder_dialog_tests GermanLocale de_DE 60)
+quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL 60)
 
-quorvane_wine_test(picture_tests wine/PictureTest.cpp)
+quorvane_wine_test(picture_tests wine/PictureTest.cpp TIMEOUT 60)
 target_link_libraries(picture_tests PRIVATE config_ui)
 
-quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
+quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp TIMEOUT 60)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
 
-quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp)
+quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_portable)
 add_dependencies(quorvane_tests Quorvane)
