@@ -355,4 +355,29 @@ TEST_F(QuorvaneTest, ACloseWhileTheFolderBrowserIsOpenWaitsForIt) {
   EXPECT_EQ(stored.ImageDir, pictures_);
 }
 
+// Wine's own schtasks.exe behind the double at the system's place, which
+// counts the runs: a Save that would leave the task as it is launches nothing.
+TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  const auto save = [&](bool random) {
+    Start("");
+    WaitForStartup();
+    if (IsChecked(Item(kFolderCheckBox)) != random) ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+    PostClick(Item(kSaveFileButton));
+    WaitForExit();
+    return SchtasksRuns(schtasksRecord).size();
+  };
+  EXPECT_EQ(save(true), 1u);
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_EQ(save(true), 1u) << "the same task again";
+  EXPECT_EQ(save(false), 3u);
+  EXPECT_FALSE(PathExists(StoredTask(user_)));
+  EXPECT_EQ(save(false), 3u) << "nothing left to remove";
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
 }  // namespace

@@ -49,7 +49,7 @@ function(quorvane_wine_test name)
   add_test(NAME ${name} COMMAND ${name})
   # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*:*SchedulerUnreachable*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
@@ -82,7 +82,15 @@ quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
 quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
+target_link_libraries(logon_task_tests PRIVATE ole32)
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
+# Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
+# Scheduler's interface (its own schtasks.exe, started from there, neither).
+add_test(NAME logon_task_tests_scheduler_unreachable COMMAND logon_task_tests)
+set_tests_properties(logon_task_tests_scheduler_unreachable PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;GTEST_FILTER=*SchedulerUnreachable*"
+  RESOURCE_LOCK wine_user_state
+  FIXTURES_REQUIRED wine_prefix)
 quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp)
 target_link_libraries(folder_dialog_tests PRIVATE config_ui)
 quorvane_locale_run(folder_dialog_tests GermanLocale de_DE)
