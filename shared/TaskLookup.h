@@ -10,7 +10,7 @@ enum class TaskPresence {
   kNoFolder,  // the user's task folder is missing
   kNoTask,    // the folder is there, the task is not
   kPresent,
-  kUnknown,   // the scheduler could not be asked, or refused to answer
+  kUnknown,  // the scheduler could not be asked, or refused to answer
 };
 
 // What a look-up saw. Windows may refuse to show a task made with

@@ -62,7 +62,9 @@ std::string FirstCommand(ITaskDefinition& definition) {
     return {};
   }
   std::string command = AnsiOf(path);
-  if (command.size() >= 2 && command.front() == '"' && command.back() == '"') command = command.substr(1, command.size() - 2);
+  if (command.size() >= 2 && command.front() == '"' && command.back() == '"') {
+    command = command.substr(1, command.size() - 2);
+  }
   return command;
 }
 

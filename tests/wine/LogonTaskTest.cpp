@@ -6,15 +6,70 @@
 #include <optional>
 #include <thread>
 
+#include <taskschd.h>
+
+#include "AnsiText.h"
 #include "MyTypes.h"
 #include "TaskDefinition.h"
 #include "TaskLookup.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
+#include "win/ComHandles.h"
 #include "win/Files.h"
+#include "win/ScopeExit.h"
 #include "win/WinError.h"
 
 namespace {
+
+// The Task Scheduler's root folder, for the fixtures: they make and remove the
+// user's task through the interface in this process, which is much quicker
+// than a schtasks.exe run.
+template <typename Use>
+void WithRootFolder(Use use) {
+  const HRESULT joined = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ScopeExit leave([joined] {
+    if (SUCCEEDED(joined)) ::CoUninitialize();
+  });
+  ComPtr<ITaskService> service;
+  ComPtr<ITaskFolder> root;
+  VARIANT none;
+  ::VariantInit(&none);
+  const UniqueBstr rootPath(::SysAllocString(L"\\"));
+  ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                              reinterpret_cast<void**>(service.put())));
+  ASSERT_HRESULT_SUCCEEDED(service->Connect(none, none, none, none));
+  ASSERT_HRESULT_SUCCEEDED(service->GetFolder(rootPath.get(), root.put()));
+  use(*root.get());
+}
+
+// The user's task as this version defines it, registered now; its date.
+std::string PutTaskInPlace(const std::string& user, const std::string& account, const std::string& command,
+                           const std::string& sid) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  const TaskDate date{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+  WithRootFolder([&](ITaskFolder& root) {
+    const UniqueBstr path(::SysAllocString(WideFromAnsi(user + "\\" + std::string(kTaskName)).c_str()));
+    const UniqueBstr xml(::SysAllocString(WideFromAnsi(BuildTaskXml(date, user, account, command, sid)).c_str()));
+    VARIANT none;
+    ::VariantInit(&none);
+    ComPtr<IRegisteredTask> task;
+    ASSERT_HRESULT_SUCCEEDED(root.RegisterTask(path.get(), xml.get(), TASK_CREATE_OR_UPDATE, none, none,
+                                               TASK_LOGON_INTERACTIVE_TOKEN, none, task.put()));
+  });
+  return FormatTaskDate(date);
+}
+
+// Neither the user's task nor the folder is left.
+void TakeTaskAway(const std::string& user) {
+  WithRootFolder([&](ITaskFolder& root) {
+    const UniqueBstr task(::SysAllocString(WideFromAnsi(user + "\\" + std::string(kTaskName)).c_str()));
+    const UniqueBstr folder(::SysAllocString(WideFromAnsi(user).c_str()));
+    root.DeleteTask(task.get(), 0);
+    root.DeleteFolder(folder.get(), 0);
+  });
+  ClearTaskRecord();
+}
 
 class LogonTaskTest : public testing::Test {
  protected:
@@ -24,8 +79,8 @@ class LogonTaskTest : public testing::Test {
     ASSERT_FALSE(account_.empty());
     ASSERT_FALSE(sid_.empty());
     // A task that no record vouches for: every Save && Exit launches schtasks.exe.
-    RegisterLogonTask(user_, app_, scratch_ + "setup.log");
-    ClearTaskRecord();
+    TakeTaskAway(user_);
+    PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_);
     ASSERT_EQ(LookUpLogonTask(user_).presence, TaskPresence::kPresent);
   }
   void TearDown() override {
@@ -33,8 +88,7 @@ class LogonTaskTest : public testing::Test {
                              "QV_FAKE_SCHTASKS_SLEEP_MS"}) {
       ClearEnv(name);
     }
-    RemoveLogonTask(user_, scratch_ + "cleanup.log");
-    ClearTaskRecord();
+    TakeTaskAway(user_);
   }
 
   std::string XmlFile() const { return GetTempDirectory() + "Quorvane.xml"; }
@@ -363,44 +417,35 @@ class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
   void TearDown() override { Clean(); }
 
   void Clean() {
-    if (GetParam().before == Before::kSchedulerUnreachable) return;
-    RemoveLogonTask(user_, scratch_ + "cleanup.log");
-    ClearTaskRecord();
+    if (GetParam().before != Before::kSchedulerUnreachable) TakeTaskAway(user_);
+  }
+
+  // The task as this install would register it, and the record a registration
+  // that ended well would leave, from `folder` with `runLevel` on `date`.
+  void RegisterAndRecord(const std::string& folder, std::string_view runLevel = kTaskRunLevel,
+                         std::optional<std::string> date = std::nullopt) {
+    const std::string command = folder + "quorshift.exe";
+    const std::string registered = PutTaskInPlace(user_, account_, command, sid_);
+    WriteTaskRecord(TaskRecordText(user_, sid_, command, runLevel, date.value_or(registered)));
   }
 
   void Prepare(Before before) {
-    const std::string log = scratch_ + "setup.log";
     switch (before) {
       case Before::kNothing:
       case Before::kSchedulerUnreachable: break;
       case Before::kFolderWithoutTask:
-        RegisterLogonTask(user_, app_, log);
-        LaunchElevated(SystemSchtasks(), DeleteTaskParameters(user_));
-        ClearTaskRecord();
+        PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_);
+        WithRootFolder([&](ITaskFolder& root) {
+          const UniqueBstr task(::SysAllocString(WideFromAnsi(user_ + "\\" + std::string(kTaskName)).c_str()));
+          ASSERT_HRESULT_SUCCEEDED(root.DeleteTask(task.get(), 0));
+        });
         break;
-      case Before::kTaskAndRecord: RegisterLogonTask(user_, app_, log); break;
-      case Before::kTaskWithoutRecord:
-        RegisterLogonTask(user_, app_, log);
-        ClearTaskRecord();
-        break;
-      case Before::kRecordForAnotherFolder: RegisterLogonTask(user_, scratch_ + "moved from here\\", log); break;
-      case Before::kRecordWithHighestRights:
-        RegisterLogonTask(user_, app_, log);
-        EditRecord(std::string(kTaskRunLevel), "HighestAvailable");
-        break;
-      case Before::kRecordOfAnEarlierRegistration:
-        RegisterLogonTask(user_, app_, log);
-        EditRecord("|20", "|19");
-        break;
+      case Before::kTaskAndRecord: RegisterAndRecord(app_); break;
+      case Before::kTaskWithoutRecord: PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_); break;
+      case Before::kRecordForAnotherFolder: RegisterAndRecord(scratch_ + "moved from here\\"); break;
+      case Before::kRecordWithHighestRights: RegisterAndRecord(app_, "HighestAvailable"); break;
+      case Before::kRecordOfAnEarlierRegistration: RegisterAndRecord(app_, kTaskRunLevel, "2001-02-03T04:05:06"); break;
     }
-    ASSERT_FALSE(PathExists(log)) << ReadFileBytes(log);
-  }
-
-  static void EditRecord(const std::string& from, const std::string& to) {
-    std::string record = ReadTaskRecord();
-    const auto at = record.rfind(from);
-    ASSERT_NE(at, std::string::npos) << record;
-    WriteTaskRecord(record.replace(at, from.size(), to));
   }
 
   std::string user_, account_, sid_;

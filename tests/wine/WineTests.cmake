@@ -82,7 +82,7 @@ quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
 quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
-target_link_libraries(logon_task_tests PRIVATE ole32)
+target_link_libraries(logon_task_tests PRIVATE ole32 oleaut32 taskschd)
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
 # Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
 # Scheduler's interface (its own schtasks.exe, started from there, neither).
