@@ -11,6 +11,8 @@
 #include "MyTypes.h"
 #include "PictureFixtures.h"
 #include "Settings.h"
+#include "TaskDefinition.h"
+#include "TaskLookup.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 #include "ui/Dialogs.h"
@@ -378,6 +380,24 @@ TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
   EXPECT_FALSE(PathExists(StoredTask(user_)));
   EXPECT_EQ(save(false), 3u) << "nothing left to remove";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// A schtasks.exe that refuses the task: the window logs its exit code with the
+// parameters, records nothing, and closes as usual.
+TEST_F(QuorvaneTest, ASchtasksThatEndsWithAnErrorIsLoggedAndLeavesNoRecord) {
+  SetEnv("QV_FAKE_SCHTASKS_EXIT", "1");
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_EXIT"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+            std::vector<std::string>{
+                SchtasksExitText(1, CreateTaskParameters(user_, GetTempDirectory() + "Quorvane.xml"))});
+  EXPECT_EQ(ReadTaskRecord(), "");
+  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
 }
 
 }  // namespace
