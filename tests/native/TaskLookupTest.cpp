@@ -51,6 +51,8 @@ TEST(TaskLookupTest, RemovalRunsOnlyWhatIsThereAndBothWhenUnknown) {
 TEST(TaskLookupTest, TheRecordNamesTaskUserCommandRunLevelAndDate) {
   EXPECT_EQ(TaskRecordText("Tove", "S-1-5-21-1", "C:\\Apps\\quorshift.exe", kTaskRunLevel, "2024-01-31T08:05:09"),
             "\\Tove\\Quorvane|S-1-5-21-1|\"C:\\Apps\\quorshift.exe\"|LeastPrivilege|2024-01-31T08:05:09");
+  EXPECT_EQ(TaskRecordText("Tove", "S-1-5-21-1", "C:\\Apps\\quorshift.exe", "HighestAvailable", "2001-02-03T04:05:06"),
+            "\\Tove\\Quorvane|S-1-5-21-1|\"C:\\Apps\\quorshift.exe\"|HighestAvailable|2001-02-03T04:05:06");
 }
 
 const char kUser[] = "Tove";
