@@ -52,13 +52,23 @@ xvfb_stop() {
   QV_XVFB_PID=
 }
 
+# Wine's own programs, as PE files.
+WINE_PE_DIR=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+
 # Puts the PowerShell double where the programs look for the system's
-# PowerShell, and has Wine load it rather than its own stand-in.
+# PowerShell, and the schtasks.exe double at the system's place, with Wine's
+# own schtasks.exe beside it under another name to hand each run on to; Wine
+# loads both doubles rather than its own programs.
 wine_install_doubles() {
   local bin=${1:-$QV_ROOT/build/win64/tests/bin}
-  install -D -m 755 "$bin/powershell.exe" \
-    "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
-  "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v powershell.exe /d native /f </dev/null >/dev/null 2>&1
+  local system32=$WINEPREFIX/drive_c/windows/system32
+  install -D -m 755 "$bin/powershell.exe" "$system32/WindowsPowerShell/v1.0/powershell.exe"
+  install -m 755 "$bin/schtasks.exe" "$system32/schtasks.exe"
+  install -m 755 "$WINE_PE_DIR/schtasks.exe" "$system32/wine-schtasks.exe"
+  local program
+  for program in powershell.exe schtasks.exe; do
+    "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v "$program" /d native /f </dev/null >/dev/null 2>&1
+  done
 }
 
 # Builds a glibc locale into a folder of its own (once): a Wine program started

@@ -11,7 +11,7 @@ from pathlib import Path
 
 DIST = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "dist/win32")
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",
-               "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
+               "oleaut32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
 
 
 def run(*args):
@@ -80,7 +80,8 @@ class Quorshift(unittest.TestCase):
         self.assertIn(b"::OriginalImageFile.LocalPath) -and", self.exe.read_bytes())
         # Nor the account queries and the logon task.
         for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "RunElevated", "GetUserAccountAndSid",
-                     "GetTempDirectory", "GetLoggedUserName"):
+                     "GetTempDirectory", "GetLoggedUserName", "LookUpLogonTask", "ReadTaskRecord", "WriteTaskRecord",
+                     "ClearTaskRecord"):
             self.assertNotIn(name, symbols)
         self.assertNotIn(b"SessionStateChangeTrigger", self.exe.read_bytes())
         headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()

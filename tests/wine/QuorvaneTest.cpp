@@ -17,6 +17,8 @@
 #include "MyTypes.h"
 #include "PictureFixtures.h"
 #include "Settings.h"
+#include "TaskDefinition.h"
+#include "TaskLookup.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 #include "ui/Dialogs.h"
@@ -692,6 +694,49 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
   ASSERT_GT(photo.peakMemory, 0);
   EXPECT_LE(huge.peakMemory / photo.peakMemory, 1.25);
   EXPECT_LE(huge.paintMs / photo.paintMs, 4.0);
+}
+
+// Wine's own schtasks.exe behind the double at the system's place, which
+// counts the runs: a Save that would leave the task as it is launches nothing.
+TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  const auto save = [&](bool random) {
+    Start("");
+    WaitForStartup();
+    if (IsChecked(Item(kFolderCheckBox)) != random) ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+    PostClick(Item(kSaveFileButton));
+    WaitForExit();
+    return SchtasksRuns(schtasksRecord).size();
+  };
+  EXPECT_EQ(save(true), 1u);
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_EQ(save(true), 1u) << "the same task again";
+  EXPECT_EQ(save(false), 3u);
+  EXPECT_FALSE(PathExists(StoredTask(user_)));
+  EXPECT_EQ(save(false), 3u) << "nothing left to remove";
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// A schtasks.exe that refuses the task: the window logs its exit code with the
+// parameters, records nothing, and closes as usual.
+TEST_F(QuorvaneTest, ASchtasksThatEndsWithAnErrorIsLoggedAndLeavesNoRecord) {
+  SetEnv("QV_FAKE_SCHTASKS_EXIT", "1");
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_EXIT"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+            std::vector<std::string>{
+                SchtasksExitText(1, CreateTaskParameters(user_, GetTempDirectory() + "Quorvane.xml"))});
+  EXPECT_EQ(ReadTaskRecord(), "");
+  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
 }
 
 }  // namespace

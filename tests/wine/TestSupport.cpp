@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,19 @@ std::vector<std::string> LogMessages(const std::string& logFile) {
     messages.push_back(blanks == std::string::npos ? "<untimed> " + line : line.substr(blanks + 2));
   }
   return messages;
+}
+
+std::vector<std::string> SchtasksRuns(const std::string& recordFile) {
+  std::vector<std::string> runs;
+  for (const auto& line : SplitLines(ReadFileBytes(recordFile))) {
+    if (line != "write allowed" && line != "write refused" && line != "no file" && line != "woke") runs.push_back(line);
+  }
+  return runs;
+}
+
+std::size_t SchtasksWakes(const std::string& recordFile) {
+  const LineList lines = SplitLines(ReadFileBytes(recordFile));
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "woke"));
 }
 
 namespace {

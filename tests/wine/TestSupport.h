@@ -40,6 +40,11 @@ struct FakeRun {
   DWORD copyProcessId = 0;  // the copy it started, if told to
 };
 std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile);
+// The command lines the schtasks.exe double recorded, one a run.
+std::vector<std::string> SchtasksRuns(const std::string& recordFile);
+// How many of its runs have ended a wait it was told to make.
+std::size_t SchtasksWakes(const std::string& recordFile);
+
 // What the double writes, does and answers: set before a run, cleared after.
 struct FakeBehaviour {
   std::string recordFile;

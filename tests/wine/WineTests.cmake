@@ -54,7 +54,7 @@ function(quorvane_wine_test name)
   add_test(NAME ${name} COMMAND ${name})
   # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*:*SchedulerUnreachable*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
@@ -88,8 +88,17 @@ quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
 quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp TIMEOUT 600)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
-quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 120)
+quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 300)
+target_link_libraries(logon_task_tests PRIVATE ole32 oleaut32 taskschd)
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
+# Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
+# Scheduler's interface (its own schtasks.exe, started from there, neither).
+add_test(NAME logon_task_tests_scheduler_unreachable COMMAND logon_task_tests)
+set_tests_properties(logon_task_tests_scheduler_unreachable PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;GTEST_FILTER=*SchedulerUnreachable*"
+  RESOURCE_LOCK wine_user_state
+  FIXTURES_REQUIRED wine_prefix)
+quorvane_test_timeout(logon_task_tests_scheduler_unreachable 60)
 quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp TIMEOUT 300)
 target_link_libraries(folder_dialog_tests PRIVATE config_ui)
 quorvane_locale_run(folder_dialog_tests GermanLocale de_DE 60)
