@@ -50,7 +50,9 @@ TEST_F(DirectLockScreenTest, SetsTheImageWhileTheCallersPumpRuns) {
   ConfigureFakeRuntime({.recordFile = record_, .delayMs = 300});
   int pumped = 0;
   const MessagePump counting = [&] { ++pumped; };
-  SetLockScreenImage(image_, log_, scratch_, counting, kShortDeadline);
+  // The program's own deadline: it also covers loading the component, which
+  // takes seconds the first time under emulation.
+  SetLockScreenImage(image_, log_, scratch_, counting);
 
   EXPECT_EQ(ReadRuntimeRecord(record_), BothSteps());
   EXPECT_GE(pumped, 2) << "both operations run 300 ms";
