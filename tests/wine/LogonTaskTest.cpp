@@ -93,7 +93,7 @@ class LogonTaskTest : public testing::Test {
 
   std::string XmlFile() const { return GetTempDirectory() + "Quorvane.xml"; }
   // Where Wine's Task Scheduler keeps a task of the given path.
-  static std::string StoredTask(const std::string& path) { return SystemDirectory() + "\\tasks\\" + path; }
+  static std::string StoredTask(const std::string& path) { return NativeSystemDirectory() + "\\tasks\\" + path; }
 
   // Launches the double in place of schtasks.exe, noting which program and
   // parameters the operation asked for.

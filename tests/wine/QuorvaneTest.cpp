@@ -31,7 +31,7 @@ namespace {
 constexpr int kFileNameBox = 0x47C;
 constexpr int kFileNameEdit = 0x480;
 
-std::string StoredTask(const std::string& path) { return SystemDirectory() + "\\tasks\\" + path; }
+std::string StoredTask(const std::string& path) { return NativeSystemDirectory() + "\\tasks\\" + path; }
 
 void WriteJpeg(const std::string& path, int red, int green, int blue) {
   const auto bytes = MakeJpeg(96, 60, 3, false, [&](int, int) { return std::vector<int>{red, green, blue}; });
@@ -278,10 +278,14 @@ TEST_F(QuorvaneTest, SaveWithAMissingFolderRemovesTheTaskYetStoresTheText) {
 }
 
 // Without PoshWinRT.dll the window's thread, whose COM the folder picker has
-// initialised, sets the image through the Windows Runtime (our component).
+// initialised, sets the image through the Windows Runtime (our component). The
+// picture the user chose has a name beyond ASCII: it reaches the Runtime in
+// UTF-16 as the ANSI code page means it.
 TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   const std::string current = pictures_ + "current.jpg";
   WriteJpeg(current, 30, 30, 220);
+  const std::string chosen = pictures_ + "Sch\xF6n \x80.jpg";
+  WriteJpeg(chosen, 220, 30, 30);
   ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
   const std::string runtimeRecord = scratch_ + "runtime.txt";
   UnregisterFakeRuntime();
@@ -289,13 +293,16 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   ConfigureFakeRuntime({.recordFile = runtimeRecord});
   Start(current);
   WaitForStartup();
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(chosen);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kFileEdit)) == chosen; }));
   PostClick(Item(kSaveFileButton));
   WaitForExit();
   ResetFakeRuntime();
   UnregisterFakeRuntime();
   EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
-            (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(current),
-                                       L"SetImageFileAsync " + WideFromAnsi(current)}));
+            (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(chosen),
+                                       L"SetImageFileAsync " + WideFromAnsi(chosen)}));
   EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log"));
 }

@@ -10,6 +10,7 @@
 
 #include "AnsiText.h"
 #include "LineList.h"
+#include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
@@ -335,6 +336,15 @@ void StoreSetting(const char* name, const StoredValue& value) {
 void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
 
 std::string SystemPowerShell() { return SystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
+
+std::string NativeSystemDirectory() {
+  if (!IsWow64()) return SystemDirectory();
+  char windows[MAX_PATH] = {};
+  ::GetWindowsDirectoryA(windows, MAX_PATH);
+  return windows + std::string("\\Sysnative");
+}
+
+std::string SystemPowerShellFile() { return NativeSystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
 
 namespace {
 

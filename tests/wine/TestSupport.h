@@ -106,7 +106,13 @@ void ClearSettingsKey();
 
 // Where the bridge finds PowerShell: the double stands there in the test prefix.
 std::string SystemPowerShell();
+// The 64-bit system folder as this process reaches it: a 32-bit process on
+// 64-bit Windows sees syswow64 under the system folder's name, and the 64-bit
+// one as Sysnative. The programs start PowerShell there (with the redirection
+// off), and Wine's Task Scheduler keeps its tasks there.
+std::string NativeSystemDirectory();
+std::string SystemPowerShellFile();
 
-// The 64-bit quorshift.exe and Quorvane.exe of this build, as Windows paths.
+// The quorshift.exe and Quorvane.exe of this build as shipped, as Windows paths.
 std::string QuorshiftExe();
 std::string QuorvaneExe();

@@ -9,6 +9,15 @@ set(QUORVANE_WINE_ENV
   "LC_ALL=C.UTF-8"
 )
 set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
+# The tests run the programs as shipped: the stripped copies in dist/.
+set(QUORVANE_SHIPPED_QUORSHIFT ${QUORVANE_DIST_DIR}/quorshift.exe)
+set(QUORVANE_SHIPPED_CONFIG ${QUORVANE_DIST_DIR}/Quorvane.exe)
+# The PowerShell double that stands at the system's PowerShell path. A 32-bit
+# program reaches it in the 64-bit system folder (with the WOW64 redirection
+# off), where a 64-bit PowerShell lives: the 32-bit build takes the 64-bit
+# build's double (QUORVANE_SYSTEM_POWERSHELL, set by its preset).
+set(QUORVANE_SYSTEM_POWERSHELL ${QUORVANE_TEST_BIN}/powershell.exe CACHE FILEPATH
+    "PowerShell double put at the system's PowerShell path in the 64-bit system folder")
 
 # The double is built beside the test programs; the fixture below puts it at the
 # system's PowerShell path in the test prefix.
@@ -26,6 +35,11 @@ add_library(fake_lockscreen_runtime SHARED doubles/FakeLockScreenRuntime.cpp dou
 target_link_libraries(fake_lockscreen_runtime PRIVATE quorvane_shared)
 set_target_properties(fake_lockscreen_runtime PROPERTIES
   PREFIX "" OUTPUT_NAME FakeLockScreenRuntime RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The .def names the exports as Windows looks them up; on 32-bit they are the
+  # __stdcall symbols _Name@N.
+  target_link_options(fake_lockscreen_runtime PRIVATE -Wl,--enable-stdcall-fixup)
+endif()
 
 add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
@@ -35,7 +49,7 @@ target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 # Japanese and Finnish locales for the cases that run in them.
 set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
@@ -54,7 +68,7 @@ function(quorvane_wine_test name)
   add_test(NAME ${name} COMMAND ${name})
   # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*:*SchedulerUnreachable*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=${QUORVANE_SHIPPED_QUORSHIFT};GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*:*SchedulerUnreachable*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
@@ -66,7 +80,7 @@ endfunction()
 function(quorvane_locale_run name cases locale seconds)
   add_test(NAME ${name}_${locale} COMMAND ${name})
   set_tests_properties(${name}_${locale} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*${cases}*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=${QUORVANE_SHIPPED_QUORSHIFT};GTEST_FILTER=*${cases}*"
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
   quorvane_test_timeout(${name}_${locale} ${seconds})
@@ -114,7 +128,7 @@ quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_portable)
 add_dependencies(quorvane_tests Quorvane)
-set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=$<TARGET_FILE:Quorvane>")
+set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}")
 
 # For scripts/run.sh: waits for the window and closes it as another program would.
 add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)
