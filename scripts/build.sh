@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 for preset in win32 win64 native; do
-  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+  # Configured every time: a setting a preset gained since the tree was made
+  # reaches it (a rebuild alone keeps the old cache).
+  cmake --preset "$preset" >/dev/null
   log="build/$preset/build.log"
   if ! cmake --build --preset "$preset" -- -k 0 >"$log" 2>&1; then
     cat "$log" >&2
