@@ -15,3 +15,17 @@ bool IsCandidateImageName(std::string_view fileName, std::string_view masks, con
   }
   return false;
 }
+
+namespace {
+
+bool Avoids(std::size_t count, std::optional<std::size_t> avoided) { return count > 1 && avoided && *avoided < count; }
+
+}  // namespace
+
+std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided) {
+  return Avoids(count, avoided) ? count - 1 : count;
+}
+
+std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided) {
+  return Avoids(count, avoided) && drawn >= *avoided ? drawn + 1 : drawn;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Which file names the applier may draw.
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "PathText.h"
@@ -11,3 +13,10 @@ inline constexpr std::string_view kImageMasks = "*.jpg *.jpeg *.png *.gif *.bmp"
 // True when the text from the last dot of `fileName` equals the extension of
 // one of the masks ("*.ext", separated by blanks), ASCII letter case ignored.
 bool IsCandidateImageName(std::string_view fileName, std::string_view masks, const LeadBytes& leadBytes);
+
+// The draw among `count` candidates, one of which may be the image last set
+// (`avoided`). With more than one candidate that one is never drawn, and the
+// others keep equal chances: a draw from 0 to DrawRange - 1 is turned into a
+// candidate's index by CandidateIndex. One candidate is drawn every time.
+std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided);
+std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided);

@@ -31,7 +31,12 @@ enum LockScreenControl : int {
   kImagePanel,
   kScreenImage,
   kWebLabel,
+  kPolicyLabel,
 };
+
+// Shown beside "Select Image" when a policy holds the lock screen; empty otherwise.
+inline constexpr const char* kPolicyNotice =
+    "An administrator's policy sets the lock screen: Save & Exit will not change the picture.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

@@ -8,7 +8,9 @@
 
 #include "AnsiText.h"
 #include "FormRules.h"
+#include "LastImage.h"
 #include "LockScreenLayout.h"
+#include "LockScreenPolicy.h"
 #include "PathText.h"
 #include "ui/Application.h"
 #include "win/Files.h"
@@ -193,6 +195,7 @@ void TLockScreenForm::AppStartup() {
   settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
   PositionWindow();
   const std::string current = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
+  if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   std::string startFolder = kDefaultImageDir;
   if (FileExists(current)) {
     startFolder = StartFolderOf(current, AnsiLeadBytes());
@@ -286,7 +289,9 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->RandomImage = FolderChecked();
     settings_->ImageDir = ControlText(kFolderEdit);
     const std::string file = ControlText(kFileEdit);
-    if (FileExists(file)) SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump());
+    if (FileExists(file) && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
+      RecordLastImage(file, true);  // the next unlock draws another
+    }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
       return RunElevated(program, parameters, Pump());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "ImageCandidates.h"
 
 namespace {
@@ -22,5 +25,35 @@ TEST(IsCandidateImageNameTest, TakesTheExtensionsFromTheMasks) {
   EXPECT_FALSE(IsCandidateImageName("x.jpg", "*.tif", kSingleByte));
   EXPECT_FALSE(IsCandidateImageName("x.jpg", "", kSingleByte));
 }
+
+struct DrawCase {
+  const char* name;
+  std::size_t count;
+  std::optional<std::size_t> avoided;
+  std::vector<std::size_t> indexes;  // the candidate for each possible draw, in order
+};
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawTest : public testing::TestWithParam<DrawCase> {};
+
+// Every possible draw leads to another candidate: the avoided one never comes,
+// each of the others exactly once, so their chances stay equal.
+TEST_P(DrawTest, EachDrawLeadsToAnotherCandidate) {
+  const auto& c = GetParam();
+  ASSERT_EQ(DrawRange(c.count, c.avoided), c.indexes.size());
+  std::vector<std::size_t> indexes;
+  for (std::size_t drawn = 0; drawn < c.indexes.size(); ++drawn) {
+    indexes.push_back(CandidateIndex(drawn, c.count, c.avoided));
+  }
+  EXPECT_EQ(indexes, c.indexes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, DrawTest,
+    testing::Values(DrawCase{"NoRecord", 3, std::nullopt, {0, 1, 2}}, DrawCase{"FirstAvoided", 3, 0, {1, 2}},
+                    DrawCase{"MiddleAvoided", 3, 1, {0, 2}}, DrawCase{"LastAvoided", 3, 2, {0, 1}},
+                    DrawCase{"TwoCandidates", 2, 1, {0}}, DrawCase{"OneCandidateEveryTime", 1, 0, {0}},
+                    DrawCase{"RecordBeyondTheList", 2, 5, {0, 1}}, DrawCase{"NoCandidates", 0, std::nullopt, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
