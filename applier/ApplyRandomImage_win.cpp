@@ -32,7 +32,7 @@ bool SamePathText(std::string_view a, std::string_view b) {
 // Where the last image stands among the candidates that the walk of `folder`
 // found. Every candidate is the walk's base followed by names as the folders
 // list them (long names), so only the base needs its long form; and only
-// names of the recorded name's length are compared.
+// names of the recorded name's length and digits are compared in full.
 std::optional<std::size_t> IndexOfImage(const LineList& candidates, const std::string& folder,
                                         const std::string& lastImage) {
   if (lastImage.empty() || candidates.size() < 2) return std::nullopt;
@@ -48,7 +48,9 @@ std::optional<std::size_t> IndexOfImage(const LineList& candidates, const std::s
   const std::string_view name = std::string_view(lastImage).substr(longBase.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string_view candidate = candidates[i];
-    if (candidate.size() == base.size() + name.size() && SamePathText(candidate.substr(base.size()), name)) return i;
+    if (candidate.size() != base.size() + name.size()) continue;
+    const std::string_view candidateName = candidate.substr(base.size());
+    if (DigitsAgree(name, candidateName) && SamePathText(candidateName, name)) return i;
   }
   return std::nullopt;
 }

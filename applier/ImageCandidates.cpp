@@ -29,3 +29,12 @@ std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided) {
 std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided) {
   return Avoids(count, avoided) && drawn >= *avoided ? drawn + 1 : drawn;
 }
+
+bool DigitsAgree(std::string_view recorded, std::string_view candidate) {
+  if (recorded.size() != candidate.size()) return false;
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const char c = recorded[i];
+    if (c >= '0' && c <= '9' && candidate[i] != c) return false;
+  }
+  return true;
+}

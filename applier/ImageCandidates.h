@@ -20,3 +20,9 @@ bool IsCandidateImageName(std::string_view fileName, std::string_view masks, con
 // candidate's index by CandidateIndex. One candidate is drawn every time.
 std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided);
 std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided);
+
+// A cheap first test of two names of one length that may still be the same
+// name in other letter case: every ASCII digit of `recorded` stands at the same
+// place in `candidate`. Digits are never part of a double-byte character in
+// the ANSI code pages, and have no other case.
+bool DigitsAgree(std::string_view recorded, std::string_view candidate);

@@ -56,4 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawCase{"RecordBeyondTheList", 2, 5, {0, 1}}, DrawCase{"NoCandidates", 0, std::nullopt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DigitsAgreeTest, OnlyNamesWithTheSameDigitsAtTheSamePlacesPass) {
+  EXPECT_TRUE(DigitsAgree("sub\\IMG_0042.JPG", "SUB\\img_0042.jpg"));
+  EXPECT_TRUE(DigitsAgree("\x82\x60.jpg", "\x82\x81.jpg"));  // full-width A and a in code page 932
+  EXPECT_FALSE(DigitsAgree("img_0042.jpg", "img_0043.jpg"));
+  EXPECT_FALSE(DigitsAgree("img_0042.jpg", "img_00420.jpg"));
+  EXPECT_FALSE(DigitsAgree("a1.jpg", "ab.jpg"));
+}
+
 }  // namespace

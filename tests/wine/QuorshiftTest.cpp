@@ -79,7 +79,7 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
   std::map<std::string, int> counts;
   for (const auto& image : ImagesSet()) ++counts[image];
   EXPECT_EQ(counts.size(), 2u);
-  // Each is drawn with chance 1/2; fewer than 4 of 32 happens once in ten million.
+  // The first run draws either; each later run the one not set last.
   EXPECT_GE(counts[pics_ + "a.jpg"], 4);
   EXPECT_GE(counts[pics_ + "sub\\b.png"], 4);
 
