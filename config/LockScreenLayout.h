@@ -34,9 +34,10 @@ enum LockScreenControl : int {
   kPolicyLabel,
 };
 
-// Shown beside "Select Image" when a policy holds the lock screen; empty otherwise.
+// Shown beside "Select Image" when a policy holds the lock screen; empty
+// otherwise. Two lines, so that the button's name is not parted.
 inline constexpr const char* kPolicyNotice =
-    "An administrator's policy sets the lock screen: Save & Exit will not change the picture.";
+    "An administrator's policy sets the lock screen:\r\nSave & Exit will not change the picture.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();
