@@ -354,6 +354,7 @@ struct PolicyCase {
   std::vector<PolicyValue> values;
   std::string logged;  // the holder the log names; empty: no policy, PowerShell sets the image
   bool danglingLink = false;
+  bool denied = false;  // the policy key refuses every access
 };
 void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -377,6 +378,7 @@ TEST_P(PolicyTest, AHoldingValueIsLoggedAndNothingStarts) {
   const auto& c = GetParam();
   if (c.danglingLink) MakeDanglingPolicyLink(kPolicyKey);
   for (const auto& v : c.values) StorePolicyValue(v.key, v.name, v.value);
+  if (c.denied) DenyPolicyKey(kPolicyKey);
   WriteFileBytes(pics_ + "a.jpg", "a");
   StoreSettings(true, pics_);
 
@@ -433,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kCspKey32, "LockScreenImageStatus", DwordValue(1)},
                     {kCspKey32, "LockScreenImagePath", TextValue("C:\\Corp\\csp.jpg")}},
                    ""},
-        PolicyCase{"KeyIsALinkToNothing", {}, "", true}),
+        PolicyCase{"KeyIsALinkToNothing", {}, "", true},
+        PolicyCase{"KeyRefusesAccess", {Native(kPolicyKey, "NoChangingLockScreen", DwordValue(1))}, "", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without the assembly the Runtime is not called either.

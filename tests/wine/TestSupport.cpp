@@ -325,8 +325,20 @@ namespace {
 using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
 
 // RegDeleteTree would follow a link to its target; the link itself goes by its own handle.
+// A key that refuses every access (DenyPolicyKey) is given back to everyone
+// first: its owner may still change its DACL.
+void AllowEveryone(const char* key) {
+  UniqueKey opened;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, WRITE_DAC | KEY_WOW64_64KEY, opened.put()) != ERROR_SUCCESS) return;
+  SECURITY_DESCRIPTOR descriptor;
+  ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+  ::SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);  // no DACL: every access
+  ::RegSetKeySecurity(opened.get(), DACL_SECURITY_INFORMATION, &descriptor);
+}
+
 void DeleteKeyOrLink(const char* key) {
   constexpr REGSAM view = KEY_WOW64_64KEY;
+  AllowEveryone(key);
   UniqueKey link;
   if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, REG_OPTION_OPEN_LINK, DELETE | KEY_QUERY_VALUE | view, link.put()) ==
       ERROR_SUCCESS) {
@@ -372,6 +384,18 @@ void MakeDanglingPolicyLink(const char* key) {
       ::RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
                        static_cast<DWORD>(target.size() * sizeof(wchar_t))),
       ERROR_SUCCESS);
+}
+
+void DenyPolicyKey(const char* key) {
+  UniqueKey opened;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, WRITE_DAC | KEY_WOW64_64KEY, opened.put()), ERROR_SUCCESS);
+  // An empty DACL grants nothing to anyone.
+  SECURITY_DESCRIPTOR descriptor;
+  ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+  ACL acl;
+  ASSERT_TRUE(::InitializeAcl(&acl, sizeof acl, ACL_REVISION));
+  ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE));
+  ASSERT_EQ(::RegSetKeySecurity(opened.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
 }
 
 void ClearLockScreenPolicies() {

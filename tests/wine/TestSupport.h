@@ -106,6 +106,8 @@ void ClearSettingsKey();
 void StorePolicyValue(const char* key, const char* name, const StoredValue& value);
 // Makes `key` a registry link to a key that does not exist.
 void MakeDanglingPolicyLink(const char* key);
+// Takes every right on `key` from everyone, its owner included.
+void DenyPolicyKey(const char* key);
 // Removes both policy keys and the 32-bit view's copy of PersonalizationCSP, links included.
 void ClearLockScreenPolicies();
 // A text value of the settings key; nothing when it is missing or not REG_SZ.
