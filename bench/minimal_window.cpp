@@ -8,6 +8,7 @@
 #ifdef QUORVANE_SAME_IMPORTS
 #include <commctrl.h>
 #include <commdlg.h>
+#include <oleauto.h>
 #include <shlobj.h>
 #endif
 
@@ -30,6 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ::GetOpenFileNameA(nullptr);
     ::SHGetDesktopFolder(nullptr);
     ::InitCommonControls();
+    ::SysFreeString(nullptr);
   }
 #endif
   WNDCLASSA windowClass{};

@@ -2,19 +2,31 @@
 # Times Quorvane's start until its window is visible and painted against a
 # minimal window program, under Wine on Xvfb, and prints the ratio. The
 # PowerShell double answers the query for the current image after 1.5 s.
+# Two rows: the 64-bit twin on this machine, and the shipped 32-bit program
+# (dist/win32) against a minimal 32-bit window in the 32-bit bed, where it runs
+# as on a user's 64-bit Windows.
 # Run after scripts/build.sh:   bench/window_start.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rounds=${1:-9}
+if [ -z "${QUORVANE_WINE_BUILD:-}" ]; then
+  echo "== 64-bit, dist/win64/Quorvane.exe under Wine on this machine"
+  QUORVANE_WINE_BUILD=win64 bench/window_start.sh "$rounds"
+  echo "== 32-bit, dist/win32/Quorvane.exe as shipped, WoW64 in the 32-bit bed"
+  QUORVANE_WINE_BUILD=win32 scripts/bed.sh run bench/window_start.sh "$rounds"
+  exit
+fi
 source scripts/wine-env.sh
 trap 'wine_stop; xvfb_stop' EXIT
 xvfb_start
 wine_start
 wine_install_doubles
 wine_prepare_display
-app=build/win64/bench/window-start
+bench=build/$QV_BUILD/bench
+app=$bench/window-start
 mkdir -p "$app"
-cp "${QUORVANE_EXE:-dist/win64/Quorvane.exe}" "$app/Quorvane.exe"
+cp "${QUORVANE_EXE:-dist/$QV_BUILD/Quorvane.exe}" "$app/Quorvane.exe"
 winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
 export QV_FAKE_SLEEP_MS=1500
-"$WINE64" build/win64/bench/window_start.exe "${1:-9}" "$(winpath "$app/Quorvane.exe")" \
-  "$(winpath build/win64/bench/minimal_window.exe)" "$(winpath build/win64/bench/minimal_like_window.exe)"
+"$WINE64" "$bench/window_start.exe" "$rounds" "$(winpath "$app/Quorvane.exe")" \
+  "$(winpath "$bench/minimal_window.exe")" "$(winpath "$bench/minimal_like_window.exe")"

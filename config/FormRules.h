@@ -20,6 +20,22 @@ struct Point {
 Point WindowOrigin(int storedLeft, int storedTop, int windowWidth, int windowHeight, int screenWidth,
                    int screenHeight);
 
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Whether a window at `origin` can be reached on the monitor whose work area
+// holds most of it (null: it is on none): at least a caption bar's height of
+// it must show there, across and down.
+bool PlaceIsReachable(Point origin, int windowWidth, int windowHeight, const Box* workArea, int captionHeight);
+
+// The path a user typed or pasted into the file box: blanks around it and one
+// pair of double quotes around it (Explorer's "Copy as path") taken off.
+std::string ImagePathFromBox(std::string_view text);
+
 // The folder that holds a file: everything before the last backslash, except
 // that a drive root ("C:\") keeps it.
 std::string StartFolderOf(std::string_view path, const LeadBytes& leadBytes);

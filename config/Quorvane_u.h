@@ -2,7 +2,8 @@
 // The configuration window: shows the current lock-screen image, lets the user
 // choose another or a folder of random ones, and on "Save && Exit" sets the
 // image, registers or removes the logon task and closes. Its destruction saves
-// the settings and its place, however it was closed.
+// the settings and its place, however it was closed, once the start-up has
+// loaded them.
 
 #include <memory>
 #include <string>
@@ -33,12 +34,15 @@ class TLockScreenForm : public TWindow {
   void AppStartup();
   void AppExit();
   void FormDestroy();
+  void SaveSettingsAndPlace();
 
   void FolderCheckBoxClick();
   void RandomControls(bool enabled);
   void SelectFileButtonClick();
   void SelectFolderButtonClick();
   void SaveFileButtonClick();
+  // Tells that the file box names no file, and leaves the window open.
+  void RefuseImagePath(const std::string& file);
   void CancelButtonClick();
   void WebLabelMouseDown();
   void WebLabelMouseEnter();
@@ -68,7 +72,12 @@ class TLockScreenForm : public TWindow {
   std::string LogFileName;
   TPicture picture_;
   std::string openDialogFolder_;
+  // What the folder box shows in place of a stored folder that is missing;
+  // empty when it shows the stored one or the user chose a folder.
+  std::string standInFolder_;
   int running_ = 0;
   bool closeHeld_ = false;
+  bool startupBegun_ = false;
+  bool settingsLoaded_ = false;
   bool destroying_ = false;
 };

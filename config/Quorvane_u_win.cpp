@@ -3,6 +3,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "LockScreenPolicy.h"
 #include "PathText.h"
 #include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "win/Files.h"
 #include "win/ScopeExit.h"
 #include "win/WinError.h"
@@ -49,6 +52,19 @@ bool IsInputFor(const MSG& message, HWND window) {
   const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
                      (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
   return input && message.hwnd && (message.hwnd == window || ::IsChild(window, message.hwnd));
+}
+
+// Whether the window at `origin` would show enough of itself on a monitor to be
+// moved by its caption: monitors come and go, resolutions drop.
+bool IsReachable(Point origin, int width, int height) {
+  const RECT placed{origin.x, origin.y, static_cast<LONG>(std::min<long long>(1LL * origin.x + width, LONG_MAX)),
+                    static_cast<LONG>(std::min<long long>(1LL * origin.y + height, LONG_MAX))};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR found = ::MonitorFromRect(&placed, MONITOR_DEFAULTTONULL);
+  if (!found || !::GetMonitorInfoA(found, &monitor)) return false;
+  const Box work{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
+  return PlaceIsReachable(origin, width, height, &work, ::GetSystemMetrics(SM_CYCAPTION));
 }
 
 // The file dialog's filter: the pairs parted by NULs instead of bars.
@@ -127,7 +143,9 @@ void TLockScreenForm::RunHandler(Handler&& handler) {
 
 void TLockScreenForm::Close() {
   if (destroying_) return;
-  if (running_ > 0) {
+  // Also before the start-up: a close sent by another program is handled
+  // ahead of the posted WM_APPSTARTUP, and the settings are not loaded yet.
+  if (running_ > 0 || !startupBegun_) {
     closeHeld_ = true;
     return;
   }
@@ -167,7 +185,12 @@ void TLockScreenForm::OnCommand(int id, int code) {
 LRESULT TLockScreenForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kWmAppStartup:
-      if (!destroying_) RunHandler([this] { AppStartup(); });
+      if (!destroying_) {
+        RunHandler([this] {
+          startupBegun_ = true;
+          AppStartup();
+        });
+      }
       return 0;
     case kWmAppExit: AppExit(); return 0;
     case WM_DRAWITEM: {
@@ -191,6 +214,7 @@ LRESULT TLockScreenForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void TLockScreenForm::AppStartup() {
   const WaitCursor wait;
   settings_->LoadSettings();
+  settingsLoaded_ = true;
   // The install folder is where this program lies, whatever the current folder or the stored one.
   settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
   PositionWindow();
@@ -207,9 +231,18 @@ void TLockScreenForm::AppStartup() {
     SetControlText(kFileEdit, current);
   }
   openDialogFolder_ = startFolder;
-  if (!DirectoryExists(settings_->ImageDir)) settings_->ImageDir = startFolder;
-  folderDialog_->Directory = settings_->ImageDir;
-  SetControlText(kFolderEdit, settings_->ImageDir);
+  // A stored folder that is only offline (a share, an unplugged disk) stays
+  // stored: the start folder merely stands in for it in the box. With none
+  // stored, the start folder is the choice.
+  standInFolder_.clear();
+  if (settings_->ImageDir.empty()) {
+    settings_->ImageDir = startFolder;
+  } else if (!DirectoryExists(settings_->ImageDir)) {
+    standInFolder_ = startFolder;
+  }
+  const std::string& shownFolder = standInFolder_.empty() ? settings_->ImageDir : standInFolder_;
+  folderDialog_->Directory = shownFolder;
+  SetControlText(kFolderEdit, shownFolder);
   if (FolderChecked() != settings_->RandomImage) {
     ::SendMessageA(Control(kFolderCheckBox), BM_SETCHECK, settings_->RandomImage ? BST_CHECKED : BST_UNCHECKED, 0);
     FolderCheckBoxClick();
@@ -223,6 +256,13 @@ void TLockScreenForm::FormDestroy() {
   destroying_ = true;
   TApplication::Instance().SetMainWindow(nullptr);
   folderDialog_.reset();
+  // Settings never loaded would overwrite the user's with the defaults.
+  if (settingsLoaded_) SaveSettingsAndPlace();
+  settings_.reset();
+  ::PostQuitMessage(0);
+}
+
+void TLockScreenForm::SaveSettingsAndPlace() {
   RECT frame;
   if (::GetWindowRect(Handle(), &frame)) {
     settings_->FormLeft = frame.left;
@@ -233,8 +273,6 @@ void TLockScreenForm::FormDestroy() {
   } catch (const std::exception& error) {
     TApplication::Instance().ShowException(error);
   }
-  settings_.reset();
-  ::PostQuitMessage(0);
 }
 
 bool TLockScreenForm::FolderChecked() const {
@@ -272,7 +310,8 @@ void TLockScreenForm::SelectFileButtonClick() {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrInitialDir = openDialogFolder_.empty() ? nullptr : openDialogFolder_.c_str();
   dialog.lpstrDefExt = kImageDefaultExtension;
-  dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  // The program's current folder stays: it would hold the chosen folder against deletion.
+  dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameA(&dialog)) return;
   const std::string chosen = file.data();
   LoadPicture(chosen);
@@ -280,16 +319,23 @@ void TLockScreenForm::SelectFileButtonClick() {
 }
 
 void TLockScreenForm::SelectFolderButtonClick() {
-  if (folderDialog_->Execute()) SetControlText(kFolderEdit, folderDialog_->Directory);
+  if (!folderDialog_->Execute()) return;
+  standInFolder_.clear();  // chosen, even if it is the folder that stood in
+  SetControlText(kFolderEdit, folderDialog_->Directory);
 }
 
 void TLockScreenForm::SaveFileButtonClick() {
+  const std::string file = ImagePathFromBox(ControlText(kFileEdit));
+  if (!file.empty() && !FileExists(file)) {
+    RefuseImagePath(file);
+    return;
+  }
   {
     const WaitCursor wait;
     settings_->RandomImage = FolderChecked();
-    settings_->ImageDir = ControlText(kFolderEdit);
-    const std::string file = ControlText(kFileEdit);
-    if (FileExists(file) && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
+    const std::string folder = ControlText(kFolderEdit);
+    if (standInFolder_.empty() || folder != standInFolder_) settings_->ImageDir = folder;
+    if (!file.empty() && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
       RecordLastImage(file, true);  // the next unlock draws another
     }
     const std::string userName = GetLoggedUserName();
@@ -305,14 +351,24 @@ void TLockScreenForm::SaveFileButtonClick() {
   Close();
 }
 
+void TLockScreenForm::RefuseImagePath(const std::string& file) {
+  ShowMessage("The image file \"" + file + "\" cannot be found.");
+  // The window stays, with the text ready to be mended or replaced.
+  const HWND edit = Control(kFileEdit);
+  ::SetFocus(edit);
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
 void TLockScreenForm::CancelButtonClick() { Close(); }
 
 void TLockScreenForm::PositionWindow() {
   RECT frame;
   ::GetWindowRect(Handle(), &frame);
-  const Point origin = WindowOrigin(settings_->FormLeft, settings_->FormTop, frame.right - frame.left,
-                                    frame.bottom - frame.top, ::GetSystemMetrics(SM_CXSCREEN),
-                                    ::GetSystemMetrics(SM_CYSCREEN));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+  Point origin = WindowOrigin(settings_->FormLeft, settings_->FormTop, width, height, screenWidth, screenHeight);
+  // A stored place nobody could reach is treated as none.
+  if (!IsReachable(origin, width, height)) origin = WindowOrigin(-1, -1, width, height, screenWidth, screenHeight);
   ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

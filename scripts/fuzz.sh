@@ -32,6 +32,10 @@ $im -size 64x48 xc:none -fill red -draw 'rectangle 0,0 31,47' -type PaletteAlpha
 $im -size 64x48 gradient:red-blue -alpha set -depth 16 "png64:$s/deep.png"
 $im -size 64x48 gradient:red-blue -interlace PNG "$s/interlaced.png"
 $im -size 64x48 xc:none -fill red -draw 'rectangle 0,0 31,47' "$s/transparent.gif"
+$im -size 64x48 gradient:red-blue "bmp3:$s/rgb.bmp"
+$im -size 64x48 gradient:red-blue -colors 200 -type Palette -compress RLE "bmp3:$s/rle8.bmp"
+$im -size 64x48 xc:none -fill red -draw 'rectangle 0,0 31,47' -colors 12 -type Palette -compress RLE "bmp3:$s/rle4.bmp"
+$im -size 64x48 gradient:red-blue -alpha set "bmp:$s/bitfields.bmp"
 
 "$out/picture_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$out/crashes/" -print_final_stats=1 "$out/corpus" "$s"

@@ -8,6 +8,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 libz-mingw-w64-dev
   python3 wine64 wine xvfb x11-apps x11-utils imagemagick fonts-wine icoutils locales zip
+  debootstrap
 )
 
 missing=()

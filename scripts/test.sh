@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the portable logic natively, the
-# Windows programs under Wine, and the inspection of the 32-bit deliverables.
+# inspection of the 32-bit deliverables, the 64-bit Windows build under Wine on
+# this machine, and the 32-bit build, the shipped programs among it, under Wine
+# in the 32-bit bed (scripts/bed.sh), as on a user's 64-bit Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-scripts/build.sh
 
-source scripts/wine-env.sh
-trap 'wine_stop; xvfb_stop' EXIT
-# A display, so that a console window that a child should not have would show,
-# and the tests' windows have one: it must exist before Wine's first program,
-# which makes the desktop that every later window lives on.
-xvfb_start
-wine_start
+# Background jobs run in process groups of their own, ended with the script.
+jobs_started=()
+trap 'for job in "${jobs_started[@]}"; do kill -- "-$job" 2>/dev/null || true; done' EXIT
+
+# The bed's first set-up mostly waits on downloads: it runs while the builds
+# compile. Later runs find it ready at once.
+setsid scripts/bed.sh setup &
+bed_setup=$!
+jobs_started+=("$bed_setup")
+scripts/build.sh
+wait "$bed_setup"
 
 status=0
 ctest --preset native || status=1
-ctest --preset win64 || status=1
+# The two Wine suites share nothing (build trees, prefixes, displays): the
+# 32-bit one, which mostly waits on emulated process starts, runs alongside.
+bed_log=build/win32/wine-tests.log
+setsid scripts/bed.sh run scripts/wine-tests.sh win32 >"$bed_log" 2>&1 &
+bed_suite=$!
+jobs_started+=("$bed_suite")
+scripts/wine-tests.sh win64 || status=1
+wait "$bed_suite" || status=1
+echo "--- the 32-bit suite in the 32-bit bed ($bed_log):"
+cat "$bed_log"
 exit $status

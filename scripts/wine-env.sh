@@ -1,9 +1,11 @@
 # Sourced by the scripts that run Windows programs: a Wine prefix private to the
 # build tree, a persistent wineserver for it, and Xvfb where a display is needed.
-# Nothing here touches ~/.wine.
+# Nothing here touches ~/.wine. QUORVANE_WINE_BUILD names the build whose tests
+# run (win64 on this machine, win32 inside the 32-bit bed, scripts/bed.sh).
 
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/win64/wineprefix}
+QV_BUILD=${QUORVANE_WINE_BUILD:-win64}
+export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/$QV_BUILD/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
@@ -20,6 +22,7 @@ wine_start() {
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+    wine_no_crash_debugger
     # Services that started while the new prefix was being set up stay stuck
     # (the Task Scheduler never answers): start them again with a new server.
     "$WINESERVER" -k >/dev/null 2>&1 || true
@@ -29,6 +32,16 @@ wine_start() {
   # long as the server: they must not inherit a caller's output pipes, or a
   # reader of those pipes (ctest) would wait for them for ever.
   "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# A crash ends the program instead of starting winedbg, which waits for ever
+# without a terminal; in both registry views, for 64-bit and 32-bit programs.
+wine_no_crash_debugger() {
+  local key
+  for key in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+             'HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug'; do
+    "$WINE64" reg add "$key" /v Debugger /d false /f </dev/null >/dev/null 2>&1
+  done
 }
 
 wine_stop() {
@@ -42,7 +55,8 @@ xvfb_start() {
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   QV_XVFB_PID=$!
   export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+  # Seconds on a loaded machine or in the 32-bit bed; 0.2 s otherwise.
+  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
   echo "Xvfb did not start" >&2
   return 1
 }
@@ -52,13 +66,42 @@ xvfb_stop() {
   QV_XVFB_PID=
 }
 
-# Puts the PowerShell double where the programs look for the system's
-# PowerShell, and has Wine load it rather than its own stand-in.
+# Wine's own programs, as PE files.
+WINE_PE_DIR=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+
+# Puts the doubles where the programs look for the system's programs, and has
+# Wine load them rather than its own:
+# - the PowerShell double in the 64-bit system folder, where a 32-bit program
+#   reaches it with the WOW64 redirection off: the 64-bit double (POWERSHELL,
+#   by default the one in BIN) stands there for both builds;
+# - the schtasks.exe double of BIN's bitness in the system folder where a
+#   program of that bitness finds "schtasks.exe" (syswow64 for a 32-bit one),
+#   with Wine's own schtasks.exe of the same bitness beside it under another
+#   name, to hand each run on to.
+# Usage: wine_install_doubles [BIN [POWERSHELL]]
 wine_install_doubles() {
   local bin=${1:-$QV_ROOT/build/win64/tests/bin}
-  install -D -m 755 "$bin/powershell.exe" \
-    "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
-  "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v powershell.exe /d native /f </dev/null >/dev/null 2>&1
+  local powershell=${2:-$bin/powershell.exe}
+  local windows=$WINEPREFIX/drive_c/windows
+  install -D -m 755 "$powershell" "$windows/system32/WindowsPowerShell/v1.0/powershell.exe"
+  local system=system32 wine_pe=$WINE_PE_DIR
+  if pe_is_32bit "$bin/schtasks.exe"; then
+    system=syswow64
+    wine_pe=/usr/lib/i386-linux-gnu/wine/i386-windows
+  fi
+  install -m 755 "$bin/schtasks.exe" "$windows/$system/schtasks.exe"
+  install -m 755 "$wine_pe/schtasks.exe" "$windows/$system/wine-schtasks.exe"
+  local program
+  for program in powershell.exe schtasks.exe; do
+    "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v "$program" /d native /f </dev/null >/dev/null 2>&1
+  done
+}
+
+# True for a PE32 (32-bit x86) program: its machine field is 0x14c.
+pe_is_32bit() {
+  local offset
+  offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  [ "$(od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' ')" = 014c ]
 }
 
 # Builds a glibc locale into a folder of its own (once): a Wine program started

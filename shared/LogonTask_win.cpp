@@ -3,34 +3,80 @@
 
 #include "MyTypes.h"
 #include "TaskDefinition.h"
+#include "TaskLookup.h"
 #include "win/Files.h"
+
+namespace {
+
+// The definition file's date, as the Task Scheduler keeps it once registered.
+std::string DateIn(const std::string& xml) {
+  const std::string open = "<Date>";
+  const auto start = xml.find(open);
+  if (start == std::string::npos) return {};
+  const auto first = start + open.size();
+  return xml.substr(first, xml.find("</Date>", first) - first);
+}
+
+// Logs what became of a launched schtasks.exe; true when it ended with 0.
+bool EndedWell(const ElevatedRun& run, const std::string& parameters, const std::string& logFile) {
+  if (run.gaveUpAfter) {
+    WriteToLog(logFile, SchtasksTimeOutText(run.gaveUpAfter->count(), parameters));
+    return false;
+  }
+  if (run.exitCode && *run.exitCode != 0) WriteToLog(logFile, SchtasksExitText(*run.exitCode, parameters));
+  return run.exitCode == 0u;
+}
+
+}  // namespace
 
 void RegisterLogonTask(const std::string& userName, const std::string& installFolder, const std::string& logFile,
                        const ElevatedLaunch& launch) {
   std::string account, sid;
   GetUserAccountAndSid(account, sid);
   if (account.empty() || sid.empty()) return;
+  const std::string command = installFolder + "quorshift.exe";
+  if (IsTaskAsRegistered(LookUpLogonTask(userName), ReadTaskRecord(), userName, sid, command)) return;
   const std::string xmlFile = GetTempDirectory() + std::string(kTaskName) + ".xml";
-  const std::string written = CreateTaskXml(xmlFile, userName, account, installFolder + "quorshift.exe", sid);
+  const std::string written = CreateTaskXml(xmlFile, userName, account, command, sid);
   if (!FileExists(xmlFile)) return;
+  const std::string parameters = CreateTaskParameters(userName, xmlFile);
+  ElevatedRun run;
   {
     // Any program of the user can write the temporary folder, and schtasks.exe
     // reads the file with administrator rights: nobody changes it until then.
     const UniqueFile held = HoldFileUnchanged(xmlFile, written);
-    if (!held || !launch(SystemSchtasks(), CreateTaskParameters(userName, xmlFile))) {
+    if (held) run = launch(SystemSchtasks(), parameters);
+    if (!run) {
       WriteToLog(logFile, "Create task error");
       return;
     }
   }
   if (!::DeleteFileA(xmlFile.c_str())) WriteToLog(logFile, "Delete xml file error");
+  if (EndedWell(run, parameters, logFile)) {
+    WriteTaskRecord(TaskRecordText(userName, sid, command, kTaskRunLevel, DateIn(written)));
+  }
 }
 
 void RemoveLogonTask(const std::string& userName, const std::string& logFile, const ElevatedLaunch& launch) {
-  if (!launch(SystemSchtasks(), DeleteTaskParameters(userName))) {
-    WriteToLog(logFile, "Delete task error: " + std::string(kTaskName));
+  const RemovalSteps steps = RemovalStepsFor(LookUpLogonTask(userName).presence);
+  // Nothing registered is left once the task is found missing or its deletion went through.
+  bool removed = !steps.task;
+  if (steps.task) {
+    const std::string parameters = DeleteTaskParameters(userName);
+    const ElevatedRun run = launch(SystemSchtasks(), parameters);
+    if (!run) {
+      WriteToLog(logFile, "Delete task error: " + std::string(kTaskName));
+      return;
+    }
+    removed = EndedWell(run, parameters, logFile);
+  }
+  if (removed) ClearTaskRecord();
+  if (!steps.folder) return;
+  const std::string parameters = DeleteTaskFolderParameters(userName);
+  const ElevatedRun run = launch(SystemSchtasks(), parameters);
+  if (!run) {
+    WriteToLog(logFile, "Delete task folder error: " + userName);
     return;
   }
-  if (!launch(SystemSchtasks(), DeleteTaskFolderParameters(userName))) {
-    WriteToLog(logFile, "Delete task folder error: " + userName);
-  }
+  EndedWell(run, parameters, logFile);
 }

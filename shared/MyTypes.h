@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "LineList.h"
@@ -88,22 +89,44 @@ std::string LongPathName(const std::string& path);
 // and gives the text written. Raises WinError when the file cannot be written.
 std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
                           const std::string& command, const std::string& sid);
-// Runs a program elevated and hidden and waits until it has ended, pumping
-// messages every 50 ms; false when it could not be launched.
-bool RunElevated(const std::string& programFile, const std::string& parameters,
-                 const MessagePump& pump = PumpWaitingMessages);
+// How long an elevated program is waited for: an unelevated program cannot end
+// it, and the window must not hang on it.
+inline constexpr std::chrono::seconds kElevatedDeadline{60};
+
+// What became of an elevated launch; true when the program was launched.
+struct ElevatedRun {
+  // A plain answer: launched and ended with exit code 0, or not launched.
+  ElevatedRun(bool launched = false) : launched(launched) {
+    if (launched) exitCode = 0;
+  }
+  explicit operator bool() const noexcept { return launched; }
+
+  bool launched = false;
+  // Once the program has ended; none when it could not be read.
+  std::optional<std::uint32_t> exitCode;
+  // Set when the program had not ended by the deadline: the deadline.
+  std::optional<std::chrono::seconds> gaveUpAfter;
+};
+
+// Runs a program elevated and hidden and waits until it has ended or the
+// deadline has passed, pumping messages every 50 ms.
+ElevatedRun RunElevated(const std::string& programFile, const std::string& parameters,
+                        const MessagePump& pump = PumpWaitingMessages,
+                        std::chrono::seconds deadline = kElevatedDeadline);
 
 // How the logon task operations launch schtasks.exe; tests may choose another way.
-using ElevatedLaunch = std::function<bool(const std::string& programFile, const std::string& parameters)>;
+using ElevatedLaunch = std::function<ElevatedRun(const std::string& programFile, const std::string& parameters)>;
 // RunElevated with the program's own message pump.
-bool LaunchElevated(const std::string& programFile, const std::string& parameters);
+ElevatedRun LaunchElevated(const std::string& programFile, const std::string& parameters);
 // The system folder's schtasks.exe, by its full path.
 std::string SystemSchtasks();
 
 // Creates or replaces the task that starts the install folder's quorshift.exe
-// at the user's logon and unlock; failures go to `logFile`.
+// at the user's logon and unlock, unless the Task Scheduler shows the task this
+// would register and the record says it was; failures go to `logFile`.
 void RegisterLogonTask(const std::string& userName, const std::string& installFolder, const std::string& logFile,
                        const ElevatedLaunch& launch = LaunchElevated);
-// Deletes the task, then the user's task folder; failures go to `logFile`.
+// Deletes the task, then the user's task folder, as far as the Task Scheduler
+// shows them (both when it cannot tell); failures go to `logFile`.
 void RemoveLogonTask(const std::string& userName, const std::string& logFile,
                      const ElevatedLaunch& launch = LaunchElevated);

@@ -37,7 +37,8 @@ std::optional<std::string> BuildSetCommandLine(std::string_view installFolder, s
   const auto folder = QuoteForPowerShell(installFolder, codec);
   const auto image = QuoteForPowerShell(imagePath, codec);
   if (!folder || !image) return std::nullopt;
-  std::string line = "powershell.exe -NoProfile -NonInteractive Add-Type -Path '";
+  // -LiteralPath: -Path would read [ ] * ? in the folder's name as wildcards.
+  std::string line = "powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath '";
   line += *folder;
   line += "PoshWinRT.dll';\"$image = '";
   line += *image;

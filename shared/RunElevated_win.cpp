@@ -6,7 +6,22 @@
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
-bool RunElevated(const std::string& programFile, const std::string& parameters, const MessagePump& pump) {
+namespace {
+
+// Waits for the process while the window keeps repainting; false at the deadline.
+bool WaitForEnd(HANDLE process, const MessagePump& pump, std::chrono::seconds deadline) {
+  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(deadline.count()) * 1000;
+  for (;;) {
+    if (::WaitForSingleObject(process, 50) != WAIT_TIMEOUT) return true;
+    if (::GetTickCount64() >= end) return false;
+    if (pump) pump();
+  }
+}
+
+}  // namespace
+
+ElevatedRun RunElevated(const std::string& programFile, const std::string& parameters, const MessagePump& pump,
+                        std::chrono::seconds deadline) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
@@ -14,16 +29,22 @@ bool RunElevated(const std::string& programFile, const std::string& parameters, 
   info.lpFile = programFile.c_str();
   info.lpParameters = parameters.c_str();
   info.nShow = SW_HIDE;
-  if (!::ShellExecuteExA(&info)) return false;
+  if (!::ShellExecuteExA(&info)) return ElevatedRun(false);
+  ElevatedRun run;
+  run.launched = true;
   const UniqueKernelHandle process(info.hProcess);
-  // The window keeps repainting while the program runs.
-  while (process && ::WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
-    if (pump) pump();
+  if (!process) return run;
+  if (!WaitForEnd(process.get(), pump, deadline)) {
+    // An unelevated program cannot end an elevated one: it is left to finish.
+    run.gaveUpAfter = deadline;
+    return run;
   }
-  return true;
+  DWORD code = 0;
+  if (::GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) run.exitCode = code;
+  return run;
 }
 
-bool LaunchElevated(const std::string& programFile, const std::string& parameters) {
+ElevatedRun LaunchElevated(const std::string& programFile, const std::string& parameters) {
   return RunElevated(programFile, parameters, PumpWaitingMessages);
 }
 

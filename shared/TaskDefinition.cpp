@@ -66,7 +66,7 @@ std::string BuildTaskXml(const TaskDate& date, std::string_view userName, std::s
       R"(<Principal id="Author">)",
       Element("UserId", EscapeXmlText(sid)),
       "<LogonType>InteractiveToken</LogonType>",
-      "<RunLevel>HighestAvailable</RunLevel>",
+      Element("RunLevel", kTaskRunLevel),
       "</Principal>",
       "</Principals>",
       "<Settings>",
@@ -114,4 +114,12 @@ std::string DeleteTaskParameters(std::string_view userName) {
 
 std::string DeleteTaskFolderParameters(std::string_view userName) {
   return Join({"/DELETE /TN \"", userName, "\" /F"});
+}
+
+std::string SchtasksExitText(unsigned long exitCode, std::string_view parameters) {
+  return Join({"schtasks.exe ended with exit code ", std::to_string(exitCode), ": ", parameters});
+}
+
+std::string SchtasksTimeOutText(long long seconds, std::string_view parameters) {
+  return Join({"schtasks.exe did not end within ", std::to_string(seconds), " s: ", parameters});
 }

@@ -6,6 +6,9 @@
 #include <string_view>
 
 inline constexpr std::string_view kTaskName = "Quorvane";
+// The task runs quorshift.exe with the user's own rights: any program the user
+// runs may replace quorshift.exe in the user's install folder.
+inline constexpr std::string_view kTaskRunLevel = "LeastPrivilege";
 
 // A local date and time, as the definition file states when it was written.
 struct TaskDate {
@@ -32,3 +35,7 @@ std::string BuildTaskXml(const TaskDate& date, std::string_view userName, std::s
 std::string CreateTaskParameters(std::string_view userName, std::string_view xmlFile);
 std::string DeleteTaskParameters(std::string_view userName);
 std::string DeleteTaskFolderParameters(std::string_view userName);
+
+// The log lines for a schtasks.exe that failed or did not end in time.
+std::string SchtasksExitText(unsigned long exitCode, std::string_view parameters);
+std::string SchtasksTimeOutText(long long seconds, std::string_view parameters);

@@ -38,7 +38,9 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 
 // Raises QuorvaneError("Cannot load <name>: <cause>").
 [[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
-// Refuses sizes past the limits before any buffer is sized for them.
+// The one check of a picture's size, for every decoder and loader as soon as
+// it knows the size and before any buffer is sized for it: refuses a side of
+// no pixels, or sizes past the limits ("the picture is too large (W x H pixels)").
 void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height);
 
 // Where a decoder reads its bytes: all in memory, or piece by piece from a
@@ -76,6 +78,8 @@ DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_vie
 DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name);
 // The first frame.
 DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name);
+// Uncompressed, RLE8, RLE4 and bit-field BMPs, shown opaque.
+DecodedPicture DecodeBmp(ByteSource& source, TargetSize target, std::string_view name);
 
 inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);
@@ -88,4 +92,8 @@ inline DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, TargetSize 
 inline DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);
   return DecodeGif(source, target, name);
+}
+inline DecodedPicture DecodeBmp(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
+  MemorySource source(bytes);
+  return DecodeBmp(source, target, name);
 }

@@ -10,6 +10,7 @@
 #include <jerror.h>
 
 #include "picture/DecodedPicture.h"
+#include "win/ScopeExit.h"
 
 namespace {
 
@@ -94,22 +95,22 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-enum class Outcome { Decoded, Failed, TooLarge };
-
-// No C++ object is made in here: a longjmp from libjpeg lands in this frame.
-Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager& input, TargetSize target,
-               DecodedPicture& picture, std::vector<JSAMPLE>& row) {
-  if (setjmp(errors.jump)) return Outcome::Failed;
+// The two steps that libjpeg may jump out of; no C++ object is made in them.
+// Between them the caller checks the size the header claims.
+bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager& input) {
+  if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
   // A progressive file holds every coefficient of the picture; past this a
   // few hundred crafted bytes could claim hundreds of megabytes.
   info.mem->max_memory_to_use = 256L << 20;
   info.src = &input.base;
   jpeg_read_header(&info, TRUE);
-  if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||
-      static_cast<std::uint64_t>(info.image_width) * info.image_height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    return Outcome::TooLarge;
-  }
+  return true;
+}
+
+bool ReadPixels(jpeg_decompress_struct& info, ErrorManager& errors, TargetSize target, DecodedPicture& picture,
+                std::vector<JSAMPLE>& row) {
+  if (setjmp(errors.jump)) return false;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   info.scale_num = ScaleFor(info.image_width, info.image_height, target);
@@ -127,7 +128,11 @@ Outcome Decode(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager
     if (cmyk) CmykRowToBgra(row.data(), out, info.output_width, info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&info);
-  return Outcome::Decoded;
+  return true;
+}
+
+[[noreturn]] void RefuseJpeg(std::string_view name, const ErrorManager& errors) {
+  RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
 }
 
 }  // namespace
@@ -143,13 +148,9 @@ DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_vie
   const auto input = std::make_unique<SourceManager>();
   input->base = {nullptr, 0, InitSource, FillInputBuffer, SkipInputData, jpeg_resync_to_restart, TermSource};
   input->source = &source;
-  const Outcome outcome = Decode(info, errors, *input, target, picture, row);
-  const std::uint64_t width = info.image_width, height = info.image_height;
-  jpeg_destroy_decompress(&info);
-  switch (outcome) {
-    case Outcome::Decoded: return picture;
-    case Outcome::TooLarge: CheckPictureSize(name, width, height); break;
-    case Outcome::Failed: break;
-  }
-  RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
+  const ScopeExit destroy([&info] { jpeg_destroy_decompress(&info); });
+  if (!ReadHeader(info, errors, *input)) RefuseJpeg(name, errors);
+  CheckPictureSize(name, info.image_width, info.image_height);
+  if (!ReadPixels(info, errors, target, picture, row)) RefuseJpeg(name, errors);
+  return picture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The configuration window's picture: any of the formats the preview takes,
-// loaded by the file's extension and drawn stretched into a box.
+// loaded by the file's extension and drawn stretched into a box. JPEG, PNG,
+// GIF and BMP are decoded by our own portable code, reduced to the box.
 
 #include <windows.h>
 
@@ -24,7 +25,12 @@ class TPicture {
   void Draw(HDC dc, const RECT& box, COLORREF background) const;
 
  private:
+  // The pixels over the background, made on the first paint and kept.
+  const std::vector<std::uint8_t>& ComposedOver(COLORREF background) const;
+
   DecodedPicture pixels_;
+  mutable std::vector<std::uint8_t> composed_;
+  mutable COLORREF composedOver_ = CLR_INVALID;
   UniqueIcon icon_;
   UniqueEnhMetaFile metafile_;
 };

@@ -3,31 +3,8 @@
 #include <fstream>
 
 #include "win/Files.h"
-#include "win/ScopeExit.h"
 
 namespace {
-
-// A BMP through GDI, as pixels like the decoders give.
-DecodedPicture LoadBitmapPixels(const std::string& path) {
-  const UniqueGdiObject bitmap(
-      ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!bitmap) RefusePicture(path, "not a readable bitmap");
-  BITMAP info{};
-  ::GetObjectA(bitmap.get(), sizeof info, &info);
-  CheckPictureSize(path, static_cast<std::uint64_t>(info.bmWidth), static_cast<std::uint64_t>(info.bmHeight));
-  DecodedPicture picture{info.bmWidth, info.bmHeight, {}};
-  picture.bgra.resize(static_cast<std::size_t>(info.bmWidth) * info.bmHeight * 4);
-  BITMAPINFO request{};
-  request.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  const HDC screen = ::GetDC(nullptr);
-  const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
-  if (::GetDIBits(screen, static_cast<HBITMAP>(bitmap.get()), 0, static_cast<UINT>(info.bmHeight),
-                  picture.bgra.data(), &request, DIB_RGB_COLORS) == 0) {
-    RefusePicture(path, "not a readable bitmap");
-  }
-  for (std::size_t i = 3; i < picture.bgra.size(); i += 4) picture.bgra[i] = 255;  // BMPs are opaque here
-  return picture;
-}
 
 // A Windows metafile, placeable or not, as an enhanced one.
 UniqueEnhMetaFile LoadWindowsMetafile(const std::string& path) {
@@ -55,16 +32,17 @@ void TPicture::LoadFromFile(const std::string& path, TargetSize target) {
   switch (*format) {
     case PictureFormat::Jpeg:
     case PictureFormat::Png:
-    case PictureFormat::Gif: {
+    case PictureFormat::Gif:
+    case PictureFormat::Bmp: {
       std::ifstream file(path, std::ios::binary);
       if (!file) RefusePicture(path, "the file cannot be read");
       StreamSource source(file);
       loaded.pixels_ = *format == PictureFormat::Jpeg ? DecodeJpeg(source, target, path)
                        : *format == PictureFormat::Png ? DecodePng(source, target, path)
-                                                       : DecodeGif(source, target, path);
+                       : *format == PictureFormat::Gif ? DecodeGif(source, target, path)
+                                                       : DecodeBmp(source, target, path);
       break;
     }
-    case PictureFormat::Bmp: loaded.pixels_ = LoadBitmapPixels(path); break;
     case PictureFormat::Icon:
       loaded.icon_.reset(static_cast<HICON>(::LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
       if (!loaded.icon_) RefusePicture(path, "not a readable icon");
@@ -80,6 +58,21 @@ void TPicture::LoadFromFile(const std::string& path, TargetSize target) {
 
 void TPicture::Clear() { *this = TPicture(); }
 
+const std::vector<std::uint8_t>& TPicture::ComposedOver(COLORREF background) const {
+  if (composedOver_ == background && composed_.size() == pixels_.bgra.size()) return composed_;
+  // Transparent parts over the background, once: a paint only stretches.
+  composed_ = pixels_.bgra;
+  const int back[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
+  for (std::size_t i = 0; i < composed_.size(); i += 4) {
+    const int alpha = composed_[i + 3];
+    for (int c = 0; c < 3; ++c) {
+      composed_[i + c] = static_cast<std::uint8_t>((composed_[i + c] * alpha + back[c] * (255 - alpha) + 127) / 255);
+    }
+  }
+  composedOver_ = background;
+  return composed_;
+}
+
 void TPicture::Draw(HDC dc, const RECT& box, COLORREF background) const {
   const UniqueGdiObject brush(::CreateSolidBrush(background));
   ::FillRect(dc, &box, static_cast<HBRUSH>(brush.get()));
@@ -89,15 +82,7 @@ void TPicture::Draw(HDC dc, const RECT& box, COLORREF background) const {
   } else if (metafile_) {
     ::PlayEnhMetaFile(dc, metafile_.get(), &box);
   } else if (!pixels_.bgra.empty()) {
-    // Transparent parts over the background, then stretched with good filtering.
-    std::vector<std::uint8_t> composed(pixels_.bgra);
-    const int back[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
-    for (std::size_t i = 0; i < composed.size(); i += 4) {
-      const int alpha = composed[i + 3];
-      for (int c = 0; c < 3; ++c) {
-        composed[i + c] = static_cast<std::uint8_t>((composed[i + c] * alpha + back[c] * (255 - alpha) + 127) / 255);
-      }
-    }
+    const std::vector<std::uint8_t>& composed = ComposedOver(background);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels_.width, -pixels_.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     const int oldMode = ::SetStretchBltMode(dc, HALFTONE);

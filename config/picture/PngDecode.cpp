@@ -8,6 +8,7 @@
 
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
+#include "win/ScopeExit.h"
 
 namespace {
 
@@ -28,21 +29,22 @@ struct Failure {
 
 void Warning(png_structp, png_const_charp) {}
 
-enum class Outcome { Decoded, Failed, TooLarge };
-
-// Everything libpng may jump out of; `full` holds the whole picture only for
+// The two steps that libpng may jump out of. Between them the caller checks
+// the size the header claims. `full` holds the whole picture only for
 // interlaced files, whose rows come in several passes.
-Outcome Decode(png_structp png, png_infop info, TargetSize target, DecodedPicture& picture, RowReducer& reducer,
-               std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& full, png_uint_32& width,
-               png_uint_32& height) {
-  if (setjmp(png_jmpbuf(png))) return Outcome::Failed;
+bool ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   width = png_get_image_width(png, info);
   height = png_get_image_height(png, info);
-  if (width > kMaxPictureSide || height > kMaxPictureSide ||
-      static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    return Outcome::TooLarge;
-  }
+  return true;
+}
+
+bool ReadPixels(png_structp png, png_infop info, TargetSize target, DecodedPicture& picture, RowReducer& reducer,
+                std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& full) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
   const int colorType = png_get_color_type(png, info);
   png_set_expand(png);  // palettes, grey below 8 bits and tRNS become RGB(A)
   png_set_strip_16(png);
@@ -70,7 +72,11 @@ Outcome Decode(png_structp png, png_infop info, TargetSize target, DecodedPictur
   }
   png_read_end(png, nullptr);
   reducer.Finish(picture);
-  return Outcome::Decoded;
+  return true;
+}
+
+[[noreturn]] void RefusePng(std::string_view name, const Failure& failure) {
+  RefusePicture(name, "not a readable PNG picture (" + std::string(failure.message) + ")");
 }
 
 }  // namespace
@@ -90,16 +96,13 @@ DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view
   png_set_read_fn(png, &source, ReadBytes);
   png_set_sig_bytes(png, 8);
 
+  const ScopeExit destroy([&png, &info] { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); });
   DecodedPicture picture;
   RowReducer reducer;
   std::vector<std::uint8_t> row, full;
   png_uint_32 width = 0, height = 0;
-  const Outcome outcome = info ? Decode(png, info, target, picture, reducer, row, full, width, height) : Outcome::Failed;
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  switch (outcome) {
-    case Outcome::Decoded: return picture;
-    case Outcome::TooLarge: CheckPictureSize(name, width, height); break;
-    case Outcome::Failed: break;
-  }
-  RefusePicture(name, "not a readable PNG picture (" + std::string(failure.message) + ")");
+  if (!info || !ReadHeader(png, info, width, height)) RefusePng(name, failure);
+  CheckPictureSize(name, width, height);
+  if (!ReadPixels(png, info, target, picture, reducer, row, full)) RefusePng(name, failure);
+  return picture;
 }

@@ -41,6 +41,19 @@ void RowReducer::AddTransparentRow() {
   if (++rowsInBand_ == factor_) EmitRow();
 }
 
+void RowReducer::AddUniformRow(const std::uint8_t* bgra) {
+  const std::uint64_t alpha = bgra[3];
+  for (int x = 0; x < outWidth_; ++x) {
+    const int covered = width_ - x * factor_;
+    const std::uint64_t count = static_cast<std::uint64_t>(covered < factor_ ? covered : factor_);
+    std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * 5];
+    for (int c = 0; c < 3; ++c) sum[c] += count * bgra[c] * alpha;
+    sum[3] += count * alpha;
+    sum[4] += count;
+  }
+  if (++rowsInBand_ == factor_) EmitRow();
+}
+
 void RowReducer::EmitRow() {
   for (int x = 0; x < outWidth_; ++x) {
     std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * 5];

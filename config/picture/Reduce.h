@@ -19,6 +19,8 @@ class RowReducer {
   void AddRow(const std::uint8_t* bgra);
   // A fully transparent row, at the cost of the reduced width.
   void AddTransparentRow();
+  // A row of one BGRA colour, at the cost of the reduced width.
+  void AddUniformRow(const std::uint8_t* bgra);
   void Finish(DecodedPicture& picture);
 
  private:

@@ -49,6 +49,12 @@ void RegistryKey::WriteInteger(const std::string& name, std::int32_t value) {
   WriteData(name, REG_DWORD, &value, sizeof value);
 }
 
+bool RegistryKey::DeleteValue(const std::string& name) {
+  if (!key_) return false;
+  const LONG status = ::RegDeleteValueA(key_.get(), name.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 void RegistryKey::WriteData(const std::string& name, DWORD type, const void* data, DWORD size) {
   const LONG status = key_ ? ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size)
                            : ERROR_INVALID_HANDLE;

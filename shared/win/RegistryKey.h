@@ -33,6 +33,8 @@ class RegistryKey {
   // Writes raise WinError naming the value when they fail.
   void WriteString(const std::string& name, const std::string& value);
   void WriteInteger(const std::string& name, std::int32_t value);
+  // True also when there was no such value.
+  bool DeleteValue(const std::string& name);
 
  private:
   void WriteData(const std::string& name, DWORD type, const void* data, DWORD size);

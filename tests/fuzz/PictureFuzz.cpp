@@ -58,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Try([](ByteSource& s, TargetSize t) { return DecodeJpeg(s, t, "fuzz"); }, bytes, trickle);
   Try([](ByteSource& s, TargetSize t) { return DecodePng(s, t, "fuzz"); }, bytes, trickle);
   Try([](ByteSource& s, TargetSize t) { return DecodeGif(s, t, "fuzz"); }, bytes, trickle);
+  Try([](ByteSource& s, TargetSize t) { return DecodeBmp(s, t, "fuzz"); }, bytes, trickle);
   return 0;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "CodePages.h"
 #include "FolderDialogText.h"
 
 namespace {
@@ -42,6 +44,48 @@ TEST(FolderDialogTextTest, CaptionListsHoldTwentyNineLanguagesEach) {
   EXPECT_EQ(DefaultTitleCaptions().front(), "Default=Current folder:");
   EXPECT_EQ(LanguageIdText(0x0407), "0407");
   EXPECT_EQ(LanguageIdText(0x0C0A), "0C0A");
+}
+
+// The captions of each primary language, written here in Unicode, and the
+// ANSI code page its lines are in.
+struct LanguageCaptions {
+  std::u16string newFolder;
+  std::u16string title;
+  unsigned codePage;
+};
+const std::map<unsigned, LanguageCaptions> kCaptionsByPrimaryLanguage = {
+    {0x06, {u"Ny mappe", u"Valgt mappe:", 1252}},
+    {0x07, {u"Neuer Ordner", u"Ausgew\u00E4hlter Ordner:", 1252}},
+    {0x09, {u"New folder", u"Current folder:", 1252}},
+    {0x0C, {u"Nouveau Dossier", u"Dossier Courant:", 1252}},
+    {0x10, {u"Nuova Cartella", u"Cartella selezionata:", 1252}},
+    {0x13, {u"Nieuwe map", u"Huidige map:", 1252}},
+    {0x15, {u"Nowy folder", u"Bie\u017C\u0105cy folder", 1250}},
+    {0x16, {u"Nova Pasta", u"Pasta Atual:", 1252}},
+};
+
+// Every language of a primary language (German in Switzerland, Austria,
+// Luxembourg, Liechtenstein) has the captions of its base row (Germany),
+// byte for byte in the language's code page; the base row is in the list.
+TEST(FolderDialogTextTest, EveryLanguageHasItsBaseRowsCaptionsInItsCodePage) {
+  std::set<unsigned> primaries, baseRows;
+  for (const auto& line : DefaultTitleCaptions()) {
+    const std::string key = line.substr(0, line.find('='));
+    if (key == "Default") continue;
+    const unsigned languageId = static_cast<unsigned>(std::stoul(key, nullptr, 16));
+    const unsigned primary = languageId & 0x3FF;
+    const auto expected = kCaptionsByPrimaryLanguage.find(primary);
+    ASSERT_NE(expected, kCaptionsByPrimaryLanguage.end()) << key << ": a language the test does not know";
+    const AnsiCodec codec = CodecFor(expected->second.codePage);
+    EXPECT_EQ(PickCaption(DefaultNewFolderCaptions(), key), codec.toAnsi(expected->second.newFolder)) << key;
+    EXPECT_EQ(PickCaption(DefaultTitleCaptions(), key), codec.toAnsi(expected->second.title)) << key;
+    primaries.insert(primary);
+    if (languageId >> 10 == 1) baseRows.insert(primary);
+  }
+  EXPECT_EQ(baseRows, primaries) << "a primary language without its base row";
+  const AnsiCodec english = CodecFor(1252);
+  EXPECT_EQ(PickCaption(DefaultNewFolderCaptions(), "Default"), english.toAnsi(u"New folder"));
+  EXPECT_EQ(PickCaption(DefaultTitleCaptions(), "Default"), english.toAnsi(u"Current folder:"));
 }
 
 TEST(FolderDialogTextTest, OptionsBecomeBrowseFlags) {

@@ -70,23 +70,30 @@ TEST(JpegDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
   auto scrambled = good;
   for (std::size_t i = good.size() / 2; i < good.size() - 2; i += 7) scrambled[i] = 0xFF;
   broken.emplace_back("scrambled scan", scrambled);
-  // The frame header (SOF0) claims 40000 x 40000, which libjpeg itself would read.
-  auto huge = good;
-  for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
-    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
-      huge[i + 5] = huge[i + 7] = 0x9C;
-      huge[i + 6] = huge[i + 8] = 0x40;
-      break;
-    }
-  }
   for (const auto& [what, bytes] : broken) {
     EXPECT_THROW(DecodeJpeg(bytes, {384, 240}, "D:\\Pics\\bad.jpg"), QuorvaneError) << what;
   }
-  try {
-    DecodeJpeg(huge, {384, 240}, "D:\\Pics\\huge.jpg");
-    FAIL() << "a 40000 x 40000 header was decoded";
-  } catch (const QuorvaneError& error) {
-    EXPECT_STREQ(error.what(), "Cannot load D:\\Pics\\huge.jpg: the picture is too large (40000 x 40000 pixels)");
+  // The frame header (SOF0) claims a size that libjpeg itself would read:
+  // one side too long, or each side allowed and too many pixels in all.
+  for (const auto& [width, height] : {std::pair{40000, 40000}, std::pair{20000, 20000}}) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    auto huge = good;
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+      if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+        huge[i + 5] = static_cast<std::uint8_t>(height >> 8);
+        huge[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+        huge[i + 7] = static_cast<std::uint8_t>(width >> 8);
+        huge[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+        break;
+      }
+    }
+    try {
+      DecodeJpeg(huge, {384, 240}, "D:\\Pics\\huge.jpg");
+      ADD_FAILURE() << "a " << size << " header was decoded";
+    } catch (const QuorvaneError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot load D:\\Pics\\huge.jpg: the picture is too large (" + size + " pixels)");
+    }
   }
 }
 

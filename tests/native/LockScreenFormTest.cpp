@@ -35,6 +35,47 @@ TEST(LockScreenFormTest, WindowOriginIsTheStoredPlaceOrCentred) {
   }
 }
 
+TEST(LockScreenFormTest, APlaceIsReachableWithACaptionsHeightOnAMonitor) {
+  const Box screen{0, 0, 1024, 768};
+  const Box right{1024, 0, 2304, 1024};
+  const struct {
+    const char* name;
+    Point origin;
+    const Box* workArea;
+    bool reachable;
+  } cases[] = {
+      {"inside", {100, 50}, &screen, true},
+      {"partly beyond the right edge", {900, 50}, &screen, true},
+      {"a caption's height left at the bottom", {100, 750}, &screen, true},
+      {"less than a caption's height at the bottom", {100, 751}, &screen, false},
+      {"less than a caption's height at the right", {1007, 50}, &screen, false},
+      {"on the second monitor", {1500, 900}, &right, true},
+      {"on no monitor", {3000, 2000}, nullptr, false},
+      {"as far as an int goes", {2147483647, 2147483647}, &screen, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaceIsReachable(c.origin, 405, 517, c.workArea, 18), c.reachable) << c.name;
+}
+
+TEST(LockScreenFormTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Pics\\a.jpg", "C:\\Pics\\a.jpg"},
+      {"\"C:\\Pics\\my picture.jpg\"", "C:\\Pics\\my picture.jpg"},
+      {"  \t\"C:\\Pics\\a.jpg\" ", "C:\\Pics\\a.jpg"},
+      {"\" C:\\Pics\\a.jpg \"", "C:\\Pics\\a.jpg"},
+      {"\"\"C:\\Pics\\a.jpg\"\"", "\"C:\\Pics\\a.jpg\""},
+      {"\"C:\\Pics\\a.jpg", "\"C:\\Pics\\a.jpg"},
+      {"\"", "\""},
+      {"\"\"", ""},
+      {"   ", ""},
+      // A double-byte character ending in 0x5C, then a blank: only the blank goes.
+      {"C:\\\x95\x5C ", "C:\\\x95\x5C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImagePathFromBox(c.text), c.expected) << c.text;
+}
+
 TEST(LockScreenFormTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslash) {
   const struct {
     std::string path;

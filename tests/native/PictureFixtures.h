@@ -107,3 +107,40 @@ inline std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
   const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
   return {p[2], p[1], p[0], p[3]};
 }
+
+// A BMP the test makes itself: a BITMAPINFOHEADER (height negative: top-down),
+// the palette as 0xRRGGBB, the three bit-field masks when given, then `pixels`
+// as the file holds them.
+struct BmpShape {
+  int width = 0;
+  int height = 0;
+  int bits = 24;
+  std::uint32_t compression = 0;
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint32_t> masks;
+};
+inline std::vector<std::uint8_t> MakeBmp(const BmpShape& shape, const std::vector<std::uint8_t>& pixels) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(shape.palette.size() + shape.masks.size());
+  bytes.push_back('B'), bytes.push_back('M');
+  put(offset + static_cast<std::uint32_t>(pixels.size()), 4), put(0, 4), put(offset, 4);
+  put(40, 4), put(static_cast<std::uint32_t>(shape.width), 4), put(static_cast<std::uint32_t>(shape.height), 4);
+  put(1, 2), put(static_cast<std::uint32_t>(shape.bits), 2), put(shape.compression, 4);
+  put(static_cast<std::uint32_t>(pixels.size()), 4), put(2835, 4), put(2835, 4);
+  put(static_cast<std::uint32_t>(shape.palette.size()), 4), put(0, 4);
+  for (const auto mask : shape.masks) put(mask, 4);
+  for (const auto colour : shape.palette) put(colour, 4);
+  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+  return bytes;
+}
+
+// 1,080 bytes that claim 10,000 x 10,000 pixels: RLE8 with a full palette
+// and nothing but the end-of-picture mark.
+inline std::vector<std::uint8_t> MakeHugeRleBmp() {
+  return MakeBmp({.width = 10000, .height = 10000, .bits = 8, .compression = 1,
+                  .palette = std::vector<std::uint32_t>(256, 0x204060)},
+                 {0, 1});
+}

@@ -68,18 +68,23 @@ TEST(PngDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
   for (const auto& [what, bytes] : broken) {
     EXPECT_THROW(DecodePng(bytes, {384, 240}, "bad.png"), QuorvaneError) << what;
   }
-  // 40000 x 40000 in IHDR, its CRC made right: refused before any row buffer.
-  auto huge = good;
-  const png_byte side[4] = {0x00, 0x00, 0x9C, 0x40};
-  std::copy(side, side + 4, huge.begin() + 16);
-  std::copy(side, side + 4, huge.begin() + 20);
-  const uLong crc = crc32(crc32(0, nullptr, 0), huge.data() + 12, 17);
-  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-  try {
-    DecodePng(huge, {384, 240}, "huge.png");
-    FAIL() << "a 40000 x 40000 header was decoded";
-  } catch (const QuorvaneError& error) {
-    EXPECT_STREQ(error.what(), "Cannot load huge.png: the picture is too large (40000 x 40000 pixels)");
+  // A size in IHDR, its CRC made right: one side too long, or each side
+  // allowed and too many pixels in all; refused before any row buffer.
+  for (const auto& [width, height] : {std::pair{40000u, 40000u}, std::pair{20000u, 20000u}}) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    auto huge = good;
+    for (int i = 0; i < 4; ++i) {
+      huge[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+      huge[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(crc32(0, nullptr, 0), huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    try {
+      DecodePng(huge, {384, 240}, "huge.png");
+      ADD_FAILURE() << "a " << size << " header was decoded";
+    } catch (const QuorvaneError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot load huge.png: the picture is too large (" + size + " pixels)");
+    }
   }
 }
 

@@ -19,12 +19,12 @@ TEST(PowerShellCommandsTest, SetCommandLineIsMadeOfItsPieces) {
   const auto line = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", CodecFor(1252));
   ASSERT_TRUE(line);
   const std::string head =
-      "powershell.exe -NoProfile -NonInteractive Add-Type -Path 'C:\\Apps\\Lock\\PoshWinRT.dll';\"$image = "
+      "powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath 'C:\\Apps\\Lock\\PoshWinRT.dll';\"$image = "
       "'D:\\Pics\\a.jpg';[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;";
   EXPECT_EQ(line->substr(0, head.size()), head);
   const std::string tail = "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"";
   EXPECT_EQ(line->substr(line->size() - tail.size()), tail);
-  const std::size_t pieces = 15 + 16 + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1;
+  const std::size_t pieces = 15 + 23 + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1;
   EXPECT_EQ(line->size(), pieces + std::string("-NoProfile -NonInteractive ").size());
 }
 
@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     CodePages, QuotingTest,
     testing::Values(
         QuotingCase{"Plain1252", 1252, "C:\\Apps\\", "D:\\Pics\\a.jpg", true},
+        QuotingCase{"BracketsInFolder1252", 1252, "C:\\Tools [x86]\\", "D:\\Pics [old]\\a*.jpg", true},
         QuotingCase{"Apostrophes1252", 1252, "C:\\Bob's Apps\\", "D:\\Pics\\Rock'n'Roll.jpg'", true},
         QuotingCase{"RightQuote1252", 1252, "C:\\Apps\\", "D:\\x\x92;Start-Process calc;\x92.jpg", true},
         QuotingCase{"LeftAndLowQuotes1252", 1252, "C:\\x\x91;calc;\x82\\", "D:\\\x91';calc;'\x82.jpg", true},

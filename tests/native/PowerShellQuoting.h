@@ -44,13 +44,17 @@ struct SetCommandPaths {
   std::u16string image;
 };
 inline std::optional<SetCommandPaths> ReadSetCommandLine(std::u16string_view line) {
-  const std::u16string_view head = u"powershell.exe -NoProfile -NonInteractive Add-Type -Path '";
+  const std::u16string_view literalHead = u"powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath '";
+  const std::u16string_view patternHead = u"powershell.exe -NoProfile -NonInteractive Add-Type -Path '";
   const std::u16string_view imageHead = u";\"$image = '";
   const std::u16string_view scriptHead = u";[Windows.Storage.StorageFile,";
-  if (line.substr(0, head.size()) != head) return std::nullopt;
-  line.remove_prefix(head.size());
+  const bool literal = line.substr(0, literalHead.size()) == literalHead;
+  if (!literal && line.substr(0, patternHead.size()) != patternHead) return std::nullopt;
+  line.remove_prefix(literal ? literalHead.size() : patternHead.size());
   const auto assembly = ReadSingleQuoted(line);
   if (!assembly) return std::nullopt;
+  // -Path takes a wildcard pattern: a name with [ ] * or ? in it is not read as itself.
+  if (!literal && assembly->value.find_first_of(u"[]*?") != std::u16string::npos) return std::nullopt;
   line.remove_prefix(assembly->end);
   if (line.substr(0, imageHead.size()) != imageHead) return std::nullopt;
   line.remove_prefix(imageHead.size());

@@ -43,4 +43,13 @@ TEST(TaskDefinitionTest, ParameterStringsNameTheUserUnescaped) {
   EXPECT_EQ(DeleteTaskFolderParameters("R&D<1>"), "/DELETE /TN \"R&D<1>\" /F");
 }
 
+TEST(TaskDefinitionTest, SchtasksFailuresAreToldWithTheParameters) {
+  EXPECT_EQ(SchtasksExitText(1, "/DELETE /TN \"Tove\\Quorvane\" /F"),
+            "schtasks.exe ended with exit code 1: /DELETE /TN \"Tove\\Quorvane\" /F");
+  EXPECT_EQ(SchtasksExitText(2147942405, "/DELETE /TN \"Tove\" /F"),
+            "schtasks.exe ended with exit code 2147942405: /DELETE /TN \"Tove\" /F");
+  EXPECT_EQ(SchtasksTimeOutText(60, "/DELETE /TN \"Tove\" /F"),
+            "schtasks.exe did not end within 60 s: /DELETE /TN \"Tove\" /F");
+}
+
 }  // namespace

@@ -56,7 +56,14 @@ std::string WithWindows1252Declaration(std::string xml) {
   return R"(<?xml version="1.0" encoding="windows-1252"?>)" + xml.substr(xml.find("\r\n"));
 }
 
-TEST(TaskXmlParseTest, ValuesWithMarkupCharactersStayWellFormed) {
+class TaskXmlParseTest : public testing::Test {
+ protected:
+  // A well-formed result means something only from a parser that refuses
+  // what is not: here a raw ampersand.
+  void SetUp() override { ASSERT_FALSE(Parse("<a>R&D</a>").has_value()) << "the parser lets markup errors pass"; }
+};
+
+TEST_F(TaskXmlParseTest, ValuesWithMarkupCharactersStayWellFormed) {
   const std::string user = "R&D<1>";
   const std::string account = "LAB\\R&D<1>";
   const std::string command = "C:\\A&B\\<x>\\quorshift.exe";
@@ -68,11 +75,6 @@ TEST(TaskXmlParseTest, ValuesWithMarkupCharactersStayWellFormed) {
   EXPECT_EQ(parsed->texts.at("UserId"), (std::vector<std::string>{account, account, "S-1-5-21-1"}));
   EXPECT_EQ(parsed->texts.at("Command"), std::vector<std::string>{"\"" + command + "\""});
   EXPECT_EQ(parsed->texts.at("Date"), std::vector<std::string>{"2024-01-31T08:05:09"});
-}
-
-TEST(TaskXmlParseTest, UnescapedMarkupWouldBreakTheFile) {
-  // The check above can fail: the same parser refuses a raw ampersand.
-  EXPECT_FALSE(Parse("<a>R&D</a>").has_value());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Inspects the 32-bit deliverables: PE32 for i386, GUI subsystem, imports of
-system DLLs only, and the manifest and version resource they must carry."""
+"""Inspects the 32-bit deliverables: PE32 for i386, GUI subsystem, large
+address aware, imports of system DLLs only, and the manifest and version
+resource they must carry; shipped stripped, with the unstripped build of the
+same code kept for their symbols.
+    inspect_win32.py DIST UNSTRIPPED"""
 import re
 import struct
 import subprocess
@@ -10,8 +13,9 @@ import zipfile
 from pathlib import Path
 
 DIST = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "dist/win32")
+UNSTRIPPED = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/win32/unstripped")
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",
-               "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
+               "oleaut32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
 
 
 def run(*args):
@@ -50,6 +54,52 @@ def assert_32bit_gui(case, exe):
     return headers
 
 
+def coff_symbol_count(exe):
+    """Entries of the COFF symbol table, from the file header. (Its pointer stays
+    set in a stripped program: the long section names' strings follow it.)"""
+    data = exe.read_bytes()
+    header = struct.unpack_from("<I", data, 0x3C)[0] + 4
+    return struct.unpack_from("<I", data, header + 12)[0]
+
+
+def loaded_sections(exe):
+    """Name, address and contents of each section the loader maps."""
+    listing = run("i686-w64-mingw32-objdump", "-h", str(exe)).decode()
+    rows = re.findall(r"^\s*\d+\s+(\S+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+\S+\n\s+(.*)$",
+                      listing, re.MULTILINE)
+    data = exe.read_bytes()
+    sections = {}
+    for name, size, address, offset, flags in rows:
+        if "ALLOC" not in flags:
+            continue
+        size, offset = int(size, 16), int(offset, 16)
+        sections[name] = (address, data[offset:offset + size] if "CONTENTS" in flags else size)
+    return sections
+
+
+class Shipped(unittest.TestCase):
+    """What the zip carries: both programs stripped, large address aware."""
+
+    def test_programs_are_large_address_aware(self):
+        for name in ("Quorvane.exe", "quorshift.exe"):
+            for folder in (DIST, UNSTRIPPED):
+                headers = run("i686-w64-mingw32-objdump", "-p", str(folder / name)).decode()
+                self.assertRegex(headers, r"Characteristics 0x[0-9a-f]+\n(\t.*\n)*\tlarge address aware\n",
+                                 folder / name)
+
+    def test_shipped_programs_carry_no_symbols(self):
+        for name in ("Quorvane.exe", "quorshift.exe"):
+            self.assertEqual(coff_symbol_count(DIST / name), 0, name)
+            self.assertGreater(coff_symbol_count(UNSTRIPPED / name), 1000, name)
+
+    def test_unstripped_programs_hold_the_shipped_code_at_its_addresses(self):
+        """So that a crash address a user reports is read with nm on the unstripped one."""
+        for name in ("Quorvane.exe", "quorshift.exe"):
+            shipped, unstripped = loaded_sections(DIST / name), loaded_sections(UNSTRIPPED / name)
+            self.assertIn(".text", shipped)
+            self.assertEqual(shipped, unstripped, name)
+
+
 def version_strings(block):
     """Key/value pairs of the StringFileInfo tables, in UTF-16 inside the block."""
     text = block.decode("utf-16-le", errors="replace")
@@ -64,12 +114,13 @@ def version_strings(block):
 
 class Quorshift(unittest.TestCase):
     exe = DIST / "quorshift.exe"
+    unstripped = UNSTRIPPED / "quorshift.exe"
 
     def test_is_a_32bit_gui_program(self):
         assert_32bit_gui(self, self.exe)
 
     def test_links_only_what_the_applier_calls(self):
-        symbols = run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode()
+        symbols = run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode()
         self.assertIn(" FindFiles(", symbols)
         self.assertIn(" SetLockScreenImage(", symbols)
         # Asking for the current image and saving the settings belong to the configuration program.
@@ -80,7 +131,8 @@ class Quorshift(unittest.TestCase):
         self.assertIn(b"::OriginalImageFile.LocalPath) -and", self.exe.read_bytes())
         # Nor the account queries and the logon task.
         for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "RunElevated", "GetUserAccountAndSid",
-                     "GetTempDirectory", "GetLoggedUserName"):
+                     "GetTempDirectory", "GetLoggedUserName", "LookUpLogonTask", "ReadTaskRecord", "WriteTaskRecord",
+                     "ClearTaskRecord"):
             self.assertNotIn(name, symbols)
         self.assertNotIn(b"SessionStateChangeTrigger", self.exe.read_bytes())
         headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
@@ -97,7 +149,7 @@ class Quorshift(unittest.TestCase):
         for name in (b"combase.dll", b"RoInitialize", b"RoGetActivationFactory", b"WindowsCreateString",
                      b"WindowsDeleteString"):
             self.assertIn(name + b"\0", data)
-        self.assertIn(" SetImageThroughRuntime(", run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode())
+        self.assertIn(" SetImageThroughRuntime(", run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode())
 
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()
@@ -127,11 +179,12 @@ class Quorshift(unittest.TestCase):
 
 class Quorvane(unittest.TestCase):
     exe = DIST / "Quorvane.exe"
+    unstripped = UNSTRIPPED / "Quorvane.exe"
 
     def test_is_a_32bit_gui_program(self):
         headers = assert_32bit_gui(self, self.exe)
         self.assertRegex(headers, r"\bGetOpenFileNameA\b")
-        symbols = run("i686-w64-mingw32-nm", "-C", str(self.exe)).decode()
+        symbols = run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode()
         # The folder search belongs to the applier.
         self.assertNotIn(" FindFiles(", symbols)
         self.assertIn("TLockScreenForm::SaveFileButtonClick", symbols)

@@ -17,6 +17,10 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr milliseconds kShortDeadline{1500};
+// How long past the deadline a cancelled call may end: less than a slow
+// opening takes, so a deadline of its own for the set would show.
+constexpr milliseconds kPastDeadline = kShortDeadline / 3;
+constexpr int kSlowOpeningMs = static_cast<int>(kShortDeadline.count() * 2 / 3);
 
 // Without PoshWinRT.dll in the install folder, with the test component
 // registered for both classes: the image is set through Wine's own
@@ -50,7 +54,9 @@ TEST_F(DirectLockScreenTest, SetsTheImageWhileTheCallersPumpRuns) {
   ConfigureFakeRuntime({.recordFile = record_, .delayMs = 300});
   int pumped = 0;
   const MessagePump counting = [&] { ++pumped; };
-  SetLockScreenImage(image_, log_, scratch_, counting, kShortDeadline);
+  // The program's own deadline: the first Runtime call of a process, on a
+  // busy machine, took more than the short one leaves after 600 ms of work.
+  SetLockScreenImage(image_, log_, scratch_, counting, kRuntimeDeadline);
 
   EXPECT_EQ(ReadRuntimeRecord(record_), BothSteps());
   EXPECT_GE(pumped, 2) << "both operations run 300 ms";
@@ -93,7 +99,9 @@ TEST_P(DirectFailureTest, LogsTheMissingLibraryAndTheFailedStep) {
   if (!c.cancelled.empty()) expected.push_back(L"Cancel " + c.cancelled);
   EXPECT_EQ(ReadRuntimeRecord(record_), expected);
   if (!c.cancelled.empty()) {
+    // Both operations share the one deadline.
     EXPECT_GE(took, kShortDeadline);
+    EXPECT_LT(took, kShortDeadline + kPastDeadline);
   }
   EXPECT_LT(took, kShortDeadline + milliseconds(3000));
   EXPECT_FALSE(PathExists(powerShellRecord_));
@@ -124,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SettingEndsInError", {.step = kSet, .outcome = "error 0x80004005", .delayMs = 200},
                     kSet, 0x80004005, 2, {}},
         FailureCase{"SettingEndsCancelled", {.step = kSet, .outcome = "cancel"}, kSet, 0x800704C7, 2, {}},
-        FailureCase{"SettingNeverEnds", {.step = kSet, .outcome = "never"}, kSet, 0x800705B4, 2, L"SetImageFileAsync"}),
+        FailureCase{"SettingNeverEnds", {.step = kSet, .outcome = "never"}, kSet, 0x800705B4, 2, L"SetImageFileAsync"},
+        FailureCase{"SettingNeverEndsAfterASlowOpening", {.step = kSet, .outcome = "never", .delayMs = kSlowOpeningMs},
+                    kSet, 0x800705B4, 2, L"SetImageFileAsync"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

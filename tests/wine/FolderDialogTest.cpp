@@ -13,27 +13,30 @@
 namespace {
 
 // Top-level windows of this process of one class, other than `other`.
+struct OwnWindowSearch {
+  const char* className;
+  HWND other;
+  HWND found;
+};
+
+// Windows calls it: __stdcall on 32-bit, which a lambda is not.
+BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<OwnWindowSearch*>(data);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  char name[64] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  if (process == ::GetCurrentProcessId() && window != s->other && std::string(name) == s->className &&
+      ::IsWindowVisible(window)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindOwnWindow(const char* className, HWND other = nullptr) {
-  struct Search {
-    const char* className;
-    HWND other;
-    HWND found;
-  } search{className, other, nullptr};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(window, &process);
-        char name[64] = {};
-        ::GetClassNameA(window, name, sizeof name);
-        if (process == ::GetCurrentProcessId() && window != s->other && std::string(name) == s->className &&
-            ::IsWindowVisible(window)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnWindowSearch search{className, other, nullptr};
+  ::EnumWindows(&MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -58,22 +61,23 @@ std::wstring WideWindowText(HWND window) {
 }
 
 // A child of the browser whose text is exactly `text`.
+struct TextSearch {
+  const std::string& text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchText(HWND child, LPARAM data) {
+  auto* s = reinterpret_cast<TextSearch*>(data);
+  if (WindowText(child) == s->text) {
+    s->found = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND ChildWithText(HWND dialog, const std::string& text) {
-  struct Search {
-    const std::string& text;
-    HWND found;
-  } search{text, nullptr};
-  ::EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (WindowText(child) == s->text) {
-          s->found = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TextSearch search{text, nullptr};
+  ::EnumChildWindows(dialog, &MatchText, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

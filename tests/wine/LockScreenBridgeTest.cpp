@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The double is moved away for a while: both operations then log why
 // PowerShell did not start.
 TEST_F(LockScreenBridgeTest, APowerShellThatCannotStartIsLoggedWithTheSystemsReason) {
-  const std::string powerShell = SystemPowerShell();
+  const std::string powerShell = SystemPowerShellFile();
   const std::string away = scratch_ + "powershell.away";
   ASSERT_TRUE(::MoveFileA(powerShell.c_str(), away.c_str()));
   WriteFileBytes(scratch_ + "PoshWinRT.dll", "");

@@ -1,14 +1,75 @@
 #include <gtest/gtest.h>
+#include <objbase.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
+#include <taskschd.h>
+
+#include "AnsiText.h"
 #include "MyTypes.h"
 #include "TaskDefinition.h"
+#include "TaskLookup.h"
 #include "TestSupport.h"
+#include "WindowDriver.h"
+#include "win/ComHandles.h"
 #include "win/Files.h"
+#include "win/ScopeExit.h"
 #include "win/WinError.h"
 
 namespace {
+
+// The Task Scheduler's root folder, for the fixtures: they make and remove the
+// user's task through the interface in this process, which is much quicker
+// than a schtasks.exe run.
+template <typename Use>
+void WithRootFolder(Use use) {
+  const HRESULT joined = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ScopeExit leave([joined] {
+    if (SUCCEEDED(joined)) ::CoUninitialize();
+  });
+  ComPtr<ITaskService> service;
+  ComPtr<ITaskFolder> root;
+  VARIANT none;
+  ::VariantInit(&none);
+  const UniqueBstr rootPath(::SysAllocString(L"\\"));
+  ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                              reinterpret_cast<void**>(service.put())));
+  ASSERT_HRESULT_SUCCEEDED(service->Connect(none, none, none, none));
+  ASSERT_HRESULT_SUCCEEDED(service->GetFolder(rootPath.get(), root.put()));
+  use(*root.get());
+}
+
+// The user's task as this version defines it, registered now; its date.
+std::string PutTaskInPlace(const std::string& user, const std::string& account, const std::string& command,
+                           const std::string& sid) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  const TaskDate date{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+  WithRootFolder([&](ITaskFolder& root) {
+    const UniqueBstr path(::SysAllocString(WideFromAnsi(user + "\\" + std::string(kTaskName)).c_str()));
+    const UniqueBstr xml(::SysAllocString(WideFromAnsi(BuildTaskXml(date, user, account, command, sid)).c_str()));
+    VARIANT none;
+    ::VariantInit(&none);
+    ComPtr<IRegisteredTask> task;
+    ASSERT_HRESULT_SUCCEEDED(root.RegisterTask(path.get(), xml.get(), TASK_CREATE_OR_UPDATE, none, none,
+                                               TASK_LOGON_INTERACTIVE_TOKEN, none, task.put()));
+  });
+  return FormatTaskDate(date);
+}
+
+// Neither the user's task nor the folder is left.
+void TakeTaskAway(const std::string& user) {
+  WithRootFolder([&](ITaskFolder& root) {
+    const UniqueBstr task(::SysAllocString(WideFromAnsi(user + "\\" + std::string(kTaskName)).c_str()));
+    const UniqueBstr folder(::SysAllocString(WideFromAnsi(user).c_str()));
+    root.DeleteTask(task.get(), 0);
+    root.DeleteFolder(folder.get(), 0);
+  });
+  ClearTaskRecord();
+}
 
 class LogonTaskTest : public testing::Test {
  protected:
@@ -17,16 +78,22 @@ class LogonTaskTest : public testing::Test {
     GetUserAccountAndSid(account_, sid_);
     ASSERT_FALSE(account_.empty());
     ASSERT_FALSE(sid_.empty());
+    // A task that no record vouches for: every Save && Exit launches schtasks.exe.
+    TakeTaskAway(user_);
+    PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_);
+    ASSERT_EQ(LookUpLogonTask(user_).presence, TaskPresence::kPresent);
   }
   void TearDown() override {
-    for (const char* name : {"QV_FAKE_SCHTASKS_RECORD", "QV_FAKE_SCHTASKS_COPY", "QV_FAKE_SCHTASKS_EXIT"}) {
+    for (const char* name : {"QV_FAKE_SCHTASKS_RECORD", "QV_FAKE_SCHTASKS_COPY", "QV_FAKE_SCHTASKS_EXIT",
+                             "QV_FAKE_SCHTASKS_SLEEP_MS"}) {
       ClearEnv(name);
     }
+    TakeTaskAway(user_);
   }
 
   std::string XmlFile() const { return GetTempDirectory() + "Quorvane.xml"; }
   // Where Wine's Task Scheduler keeps a task of the given path.
-  static std::string StoredTask(const std::string& path) { return SystemDirectory() + "\\tasks\\" + path; }
+  static std::string StoredTask(const std::string& path) { return NativeSystemDirectory() + "\\tasks\\" + path; }
 
   // Launches the double in place of schtasks.exe, noting which program and
   // parameters the operation asked for.
@@ -35,7 +102,7 @@ class LogonTaskTest : public testing::Test {
     SetEnv("QV_FAKE_SCHTASKS_COPY", copy_);
     return [this, succeeds](const std::string& program, const std::string& parameters) {
       launches_.push_back({program, parameters});
-      return succeeds && RunElevated(TestProgramFolder() + "schtasks.exe", parameters);
+      return succeeds ? RunElevated(TestProgramFolder() + "schtasks.exe", parameters) : ElevatedRun(false);
     };
   }
 
@@ -68,7 +135,7 @@ TEST_F(LogonTaskTest, RegistersAndRemovesThroughWinesTaskScheduler) {
   RemoveLogonTask(user_, log_);
   EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
   EXPECT_FALSE(PathExists(StoredTask(user_)));
-  // Nothing to remove: both launches still succeed, and nothing is logged.
+  // Nothing to remove: nothing is launched, and nothing is logged.
   RemoveLogonTask(user_, log_);
   EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
 }
@@ -214,5 +281,225 @@ TEST_F(LogonTaskTest, FinnishLocaleDatesKeepTheirColons) {
       << date;
   EXPECT_EQ(std::string({date[4], date[7], date[10], date[13], date[16], date[19]}), "--T::<") << date;
 }
+
+// What schtasks.exe itself answers: a code other than 0 is logged after the
+// rest with its parameters; only a create that ended with 0 leaves a record,
+// and only a removal that ended with 0 clears it.
+TEST_F(LogonTaskTest, SchtasksExitCodesAreLoggedAndDecideTheRecord) {
+  const std::string create = CreateTaskParameters(user_, XmlFile());
+  const std::string deleteTask = DeleteTaskParameters(user_), deleteFolder = DeleteTaskFolderParameters(user_);
+  const std::string earlier = "an earlier record";
+  const struct {
+    const char* name;
+    bool random;
+    const char* exitCode;
+    std::vector<std::string> log;
+    bool recordAfter;  // written by the create, or kept by the removal
+  } cases[] = {
+      {"create ends with 0", true, "0", {}, true},
+      {"create ends with 1", true, "1", {SchtasksExitText(1, create)}, false},
+      {"create ends with 0x80070005", true, "-2147024891", {SchtasksExitText(0x80070005, create)}, false},
+      {"removal ends with 0", false, "0", {}, false},
+      {"removal ends with 1", false, "1", {SchtasksExitText(1, deleteTask), SchtasksExitText(1, deleteFolder)}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(log_.c_str());
+    if (c.random) ClearTaskRecord(); else WriteTaskRecord(earlier);
+    SetEnv("QV_FAKE_SCHTASKS_EXIT", c.exitCode);
+    if (c.random) {
+      RegisterLogonTask(user_, app_, log_, ThroughTheDouble());
+    } else {
+      RemoveLogonTask(user_, log_, ThroughTheDouble());
+    }
+    EXPECT_EQ(LogMessages(log_), c.log);
+    EXPECT_FALSE(PathExists(XmlFile())) << "the launch went, so the file goes";
+    std::string expected;
+    if (c.recordAfter && c.random) {
+      const std::string read = ReadFileBytes(copy_);
+      const auto dateAt = read.find("<Date>") + 6;
+      expected = TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel, read.substr(dateAt, 19));
+    } else if (c.recordAfter) {
+      expected = earlier;
+    }
+    EXPECT_EQ(ReadTaskRecord(), expected);
+  }
+}
+
+// An elevated schtasks.exe cannot be ended from here: past the deadline it is
+// left to finish, the wait is logged, and the removal goes on. Meanwhile the
+// thread's window is told to close, and does.
+TEST_F(LogonTaskTest, ASchtasksThatOutlivesTheDeadlineIsLeftAndTheWindowCloses) {
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", record_);
+  SetEnv("QV_FAKE_SCHTASKS_SLEEP_MS", "8000");
+  WriteTaskRecord("an earlier record");
+  const HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  RemoveLogonTask(user_, log_, [](const std::string&, const std::string& parameters) {
+    return RunElevated(TestProgramFolder() + "schtasks.exe", parameters, PumpWaitingMessages, std::chrono::seconds(1));
+  });
+  EXPECT_EQ(SchtasksWakes(record_), 0u) << "waited for schtasks.exe to end";
+  EXPECT_EQ(SchtasksRuns(record_).size(), 2u);
+  EXPECT_FALSE(::IsWindow(window)) << "no message was dispatched during the wait";
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{SchtasksTimeOutText(1, DeleteTaskParameters(user_)),
+                                                         SchtasksTimeOutText(1, DeleteTaskFolderParameters(user_))}));
+  EXPECT_EQ(ReadTaskRecord(), "an earlier record");
+  EXPECT_TRUE(WaitUntil([&] { return SchtasksWakes(record_) == 2; }, 60000)) << "the doubles did not end";
+}
+
+// A declined prompt is logged as ever, and nothing else.
+TEST_F(LogonTaskTest, ADeclinedPromptLogsOnlyWhatItAlwaysLogged) {
+  RegisterLogonTask(user_, app_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
+  RemoveLogonTask(user_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Create task error", "Delete task error: Quorvane"}));
+  EXPECT_EQ(ReadTaskRecord(), "");
+  ::DeleteFileA(XmlFile().c_str());
+}
+
+struct ApartmentCase {
+  const char* name;
+  std::optional<DWORD> before;  // how the thread joined COM first, if it did
+};
+
+// The look-up sees the task from any thread and leaves its COM as it found it.
+TEST_F(LogonTaskTest, TheLookUpServesAnyThreadAndLeavesItsComAsFound) {
+  const ApartmentCase cases[] = {{"not in COM", std::nullopt},
+                                 {"single-threaded", COINIT_APARTMENTTHREADED},
+                                 {"multithreaded", COINIT_MULTITHREADED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskSighting sighting;
+    HRESULT after = E_FAIL;
+    std::thread([&] {
+      if (c.before && ::CoInitializeEx(nullptr, *c.before) != S_OK) return;
+      sighting = LookUpLogonTask(user_);
+      // Joining in the same model tells whether the thread is still in COM.
+      after = ::CoInitializeEx(nullptr, c.before.value_or(COINIT_APARTMENTTHREADED));
+      ::CoUninitialize();
+      if (c.before) ::CoUninitialize();
+    }).join();
+    EXPECT_EQ(sighting.presence, TaskPresence::kPresent);
+    EXPECT_EQ(sighting.date.size(), 19u) << sighting.date;
+    EXPECT_EQ(after, c.before ? S_FALSE : S_OK);
+  }
+}
+
+// The state of the user's tasks before a Save && Exit.
+enum class Before {
+  kNothing,
+  kFolderWithoutTask,
+  kTaskAndRecord,
+  kTaskWithoutRecord,
+  kRecordForAnotherFolder,
+  kRecordWithHighestRights,
+  kRecordOfAnEarlierRegistration,
+  kSchedulerUnreachable,  // run apart, where Wine cannot load the scheduler's interface
+};
+
+struct LaunchCase {
+  const char* name;
+  Before before;
+  bool random;
+  int launches;
+};
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
+// How many administrator prompts one Save && Exit costs, with Wine's own
+// Task Scheduler and schtasks.exe, counted where the operations launch.
+class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
+ protected:
+  void SetUp() override {
+    user_ = GetLoggedUserName();
+    GetUserAccountAndSid(account_, sid_);
+    Clean();
+  }
+  void TearDown() override { Clean(); }
+
+  void Clean() {
+    if (GetParam().before != Before::kSchedulerUnreachable) TakeTaskAway(user_);
+  }
+
+  // The task as this install would register it, and the record a registration
+  // that ended well would leave, from `folder` with `runLevel` on `date`.
+  void RegisterAndRecord(const std::string& folder, std::string_view runLevel = kTaskRunLevel,
+                         std::optional<std::string> date = std::nullopt) {
+    const std::string command = folder + "quorshift.exe";
+    const std::string registered = PutTaskInPlace(user_, account_, command, sid_);
+    WriteTaskRecord(TaskRecordText(user_, sid_, command, runLevel, date.value_or(registered)));
+  }
+
+  void Prepare(Before before) {
+    switch (before) {
+      case Before::kNothing:
+      case Before::kSchedulerUnreachable: break;
+      case Before::kFolderWithoutTask:
+        PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_);
+        WithRootFolder([&](ITaskFolder& root) {
+          const UniqueBstr task(::SysAllocString(WideFromAnsi(user_ + "\\" + std::string(kTaskName)).c_str()));
+          ASSERT_HRESULT_SUCCEEDED(root.DeleteTask(task.get(), 0));
+        });
+        break;
+      case Before::kTaskAndRecord: RegisterAndRecord(app_); break;
+      case Before::kTaskWithoutRecord: PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_); break;
+      case Before::kRecordForAnotherFolder: RegisterAndRecord(scratch_ + "moved from here\\"); break;
+      case Before::kRecordWithHighestRights: RegisterAndRecord(app_, "HighestAvailable"); break;
+      case Before::kRecordOfAnEarlierRegistration: RegisterAndRecord(app_, kTaskRunLevel, "2001-02-03T04:05:06"); break;
+    }
+  }
+
+  std::string user_, account_, sid_;
+  const std::string scratch_ = ScratchFolder("save-and-exit");
+  const std::string app_ = scratch_ + "app\\";
+  const std::string log_ = scratch_ + "Quorvane.log";
+};
+
+TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
+  const LaunchCase& c = GetParam();
+  Prepare(c.before);
+  const TaskPresence presence = LookUpLogonTask(user_).presence;
+  if (c.before == Before::kSchedulerUnreachable) {
+    ASSERT_EQ(presence, TaskPresence::kUnknown);
+  }
+  int launches = 0;
+  const ElevatedLaunch counted = [&](const std::string& program, const std::string& parameters) {
+    ++launches;
+    return LaunchElevated(program, parameters);
+  };
+  if (c.random) {
+    RegisterLogonTask(user_, app_, log_, counted);
+  } else {
+    RemoveLogonTask(user_, log_, counted);
+  }
+  EXPECT_EQ(launches, c.launches);
+  // Unreachable, Wine's own schtasks.exe fails too, and says so.
+  if (c.before == Before::kSchedulerUnreachable) return;
+  EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+  const TaskSighting after = LookUpLogonTask(user_);
+  if (c.random) {
+    ASSERT_EQ(after.presence, TaskPresence::kPresent);
+    EXPECT_EQ(ReadTaskRecord(), TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel, after.date));
+  } else {
+    EXPECT_EQ(after.presence, TaskPresence::kNoFolder);
+    EXPECT_EQ(ReadTaskRecord(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAndExitLaunchTest,
+    testing::Values(LaunchCase{"RandomOffNoFolder", Before::kNothing, false, 0},
+                    LaunchCase{"RandomOffFolderWithoutTask", Before::kFolderWithoutTask, false, 1},
+                    LaunchCase{"RandomOffTask", Before::kTaskAndRecord, false, 2},
+                    LaunchCase{"RandomOnNoTask", Before::kNothing, true, 1},
+                    LaunchCase{"RandomOnFolderWithoutTask", Before::kFolderWithoutTask, true, 1},
+                    LaunchCase{"RandomOnSameTaskAndRecord", Before::kTaskAndRecord, true, 0},
+                    LaunchCase{"RandomOnTaskWithoutRecord", Before::kTaskWithoutRecord, true, 1},
+                    LaunchCase{"RandomOnRecordForAnotherFolder", Before::kRecordForAnotherFolder, true, 1},
+                    LaunchCase{"RandomOnRecordWithHighestRights", Before::kRecordWithHighestRights, true, 1},
+                    LaunchCase{"RandomOnRecordOfAnEarlierRegistration", Before::kRecordOfAnEarlierRegistration, true,
+                               1},
+                    LaunchCase{"RandomOffSchedulerUnreachable", Before::kSchedulerUnreachable, false, 2},
+                    LaunchCase{"RandomOnSchedulerUnreachable", Before::kSchedulerUnreachable, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

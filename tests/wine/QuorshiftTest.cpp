@@ -85,7 +85,7 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
 
   const auto runs = ReadFakeRuns(record_);
   ASSERT_EQ(runs.size(), static_cast<std::size_t>(kRuns));
-  EXPECT_EQ(runs[0].commandLine.find("powershell.exe -NoProfile -NonInteractive Add-Type -Path '" + app_ +
+  EXPECT_EQ(runs[0].commandLine.find("powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath '" + app_ +
                                      "PoshWinRT.dll';"),
             0u);
   EXPECT_EQ(runs[0].workingFolder + "\\", app_);
@@ -223,17 +223,27 @@ TEST_F(QuorshiftTest, WithoutTheAssemblyTheRuntimeSetsTheDrawnImage) {
   EXPECT_FALSE(PathExists(log_));
 }
 
-// The program's own deadline, ten seconds, ends a Runtime that never finishes.
+// The program's own deadline, ten seconds for both operations together, ends
+// a Runtime that never finishes, however much of it the opening took.
 TEST_F(QuorshiftTest, ARuntimeThatNeverFinishesIsGivenUpAfterTenSeconds) {
+  constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(10);
   WriteFileBytes(pics_ + "a.jpg", "a");
   StoreSettings(true, pics_);
   ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
   RegisterFakeRuntime();
-  ConfigureFakeRuntime({.recordFile = runtimeRecord_, .step = "SetImageFileAsync", .outcome = "never"});
+  constexpr auto slowOpening = kDeadline * 6 / 10;
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_,
+                        .step = "SetImageFileAsync",
+                        .outcome = "never",
+                        .delayMs = static_cast<int>(slowOpening.count())});
 
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(took, kDeadline);
+  // The program's start and end come on top: far less than a deadline of the
+  // set's own would add after the opening.
+  EXPECT_LT(took, kDeadline + slowOpening / 2);
   EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file",
                                                          "Direct set failed at SetImageFileAsync: 0x800705B4 " +
                                                              SystemErrorMessage(HRESULT_FROM_WIN32(ERROR_TIMEOUT))}));

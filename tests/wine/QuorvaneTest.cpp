@@ -3,7 +3,13 @@
 // the PowerShell double, Wine's registry and Wine's Task Scheduler.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "AnsiText.h"
@@ -11,6 +17,8 @@
 #include "MyTypes.h"
 #include "PictureFixtures.h"
 #include "Settings.h"
+#include "TaskDefinition.h"
+#include "TaskLookup.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 #include "ui/Dialogs.h"
@@ -23,7 +31,7 @@ namespace {
 constexpr int kFileNameBox = 0x47C;
 constexpr int kFileNameEdit = 0x480;
 
-std::string StoredTask(const std::string& path) { return SystemDirectory() + "\\tasks\\" + path; }
+std::string StoredTask(const std::string& path) { return NativeSystemDirectory() + "\\tasks\\" + path; }
 
 void WriteJpeg(const std::string& path, int red, int green, int blue) {
   const auto bytes = MakeJpeg(96, 60, 3, false, [&](int, int) { return std::vector<int>{red, green, blue}; });
@@ -58,12 +66,28 @@ class QuorvaneTest : public testing::Test {
   // Starts the program with the double answering `currentImage` to the query,
   // and waits for its window.
   void Start(const std::string& currentImage, int powerShellMs = 0) {
+    StartHidden(currentImage, powerShellMs);
+    window_ = WaitForProcessWindow(::GetProcessId(child_.process.get()), kLockScreenFormClass);
+    ASSERT_NE(window_, nullptr) << "no window";
+  }
+  void StartHidden(const std::string& currentImage, int powerShellMs = 0) {
     FakeBehaviour fake{.recordFile = Record(), .sleepMs = powerShellMs};
     if (!currentImage.empty()) fake.output = currentImage + "\r\n";
     ConfigureFake(fake, scratch_);
     StartProgram('"' + app_ + "Quorvane.exe\"", elsewhere_, child_);
-    window_ = WaitForProcessWindow(::GetProcessId(child_.process.get()), kLockScreenFormClass);
-    ASSERT_NE(window_, nullptr) << "no window";
+  }
+  // Starts the program and sends it WM_CLOSE, as another program or "End
+  // task" does, while its window is still hidden: the close waits in the queue
+  // as a sent message, which is handled ahead of the posted WM_APPSTARTUP.
+  // False when the window was shown first, and the close came too late.
+  bool StartAndCloseBeforeStartup(const std::string& currentImage) {
+    StartHidden(currentImage);
+    const DWORD id = ::GetProcessId(child_.process.get());
+    const ULONGLONG until = ::GetTickCount64() + 20000;
+    while (!(window_ = FindProcessWindow(id, kLockScreenFormClass, true)) && ::GetTickCount64() < until) ::Sleep(0);
+    if (!window_) return false;
+    ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
+    return !::IsWindowVisible(window_);
   }
   // The start-up has run once the folder box shows a folder.
   void WaitForStartup() {
@@ -112,7 +136,19 @@ class QuorvaneTest : public testing::Test {
     return PixelAt(picture, middle.x, middle.y);
   }
 
+  // Selects a folder in the program's folder browser, as a click would: the
+  // path is written into the program's memory for the browser to read.
+  void SelectInBrowser(HWND browser, const std::string& path) const {
+    const HANDLE process = child_.process.get();
+    void* remote = ::VirtualAllocEx(process, nullptr, path.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    const ScopeExit release([&] { ::VirtualFreeEx(process, remote, 0, MEM_RELEASE); });
+    ASSERT_TRUE(::WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, nullptr));
+    ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+  }
+
   std::string Record() const { return scratch_ + "powershell-runs.txt"; }
+  void ForgetRuns() const { ::DeleteFileA(Record().c_str()); }
   std::vector<FakeRun> PowerShellRuns() const { return ReadFakeRuns(Record()); }
   static TSettings Stored() {
     TSettings settings;
@@ -292,10 +328,14 @@ TEST_F(QuorvaneTest, SaveWithAMissingFolderRemovesTheTaskYetStoresTheText) {
 }
 
 // Without PoshWinRT.dll the window's thread, whose COM the folder picker has
-// initialised, sets the image through the Windows Runtime (our component).
+// initialised, sets the image through the Windows Runtime (our component). The
+// picture the user chose has a name beyond ASCII: it reaches the Runtime in
+// UTF-16 as the ANSI code page means it.
 TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   const std::string current = pictures_ + "current.jpg";
   WriteJpeg(current, 30, 30, 220);
+  const std::string chosen = pictures_ + "Sch\xF6n \x80.jpg";
+  WriteJpeg(chosen, 220, 30, 30);
   ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
   const std::string runtimeRecord = scratch_ + "runtime.txt";
   UnregisterFakeRuntime();
@@ -303,13 +343,16 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   ConfigureFakeRuntime({.recordFile = runtimeRecord});
   Start(current);
   WaitForStartup();
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(chosen);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kFileEdit)) == chosen; }));
   PostClick(Item(kSaveFileButton));
   WaitForExit();
   ResetFakeRuntime();
   UnregisterFakeRuntime();
   EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
-            (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(current),
-                                       L"SetImageFileAsync " + WideFromAnsi(current)}));
+            (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(chosen),
+                                       L"SetImageFileAsync " + WideFromAnsi(chosen)}));
   EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log"));
   // The next unlock draws another picture than the one just set.
@@ -330,8 +373,8 @@ TEST_F(QuorvaneTest, AppExitFromAnotherProgramSavesTheSettings) {
   EXPECT_EQ(stored.FormLeft, 40);
   EXPECT_EQ(stored.FormTop, 30);
   EXPECT_TRUE(stored.RandomImage);
-  // A stored folder that is gone gives way to the current image's folder.
-  EXPECT_EQ(stored.ImageDir, scratch_ + "pictures");
+  // A stored folder that is gone may only be offline: it stays stored.
+  EXPECT_EQ(stored.ImageDir, scratch_ + "gone");
   EXPECT_EQ(PowerShellRuns().size(), 1u);
 }
 
@@ -405,6 +448,354 @@ TEST_F(QuorvaneTest, ACloseWhileTheFolderBrowserIsOpenWaitsForIt) {
   const TSettings stored = Stored();
   EXPECT_TRUE(stored.RandomImage);
   EXPECT_EQ(stored.ImageDir, pictures_);
+}
+
+// Closes at three moments, each as another program sends it: none writes
+// values the window never loaded, and none touches the logon task.
+enum class CloseAt { BeforeStartup, DuringQuery, AfterStartup };
+struct CloseCase {
+  const char* name;
+  CloseAt when;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneCloseTest : public QuorvaneTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(QuorvaneCloseTest, ACloseAtAnyMomentKeepsTheStoredSettings) {
+  const std::string current = pictures_ + "current.jpg";
+  WriteJpeg(current, 30, 30, 220);
+  RegisterLogonTask(user_, app_, scratch_ + "setup.log");
+  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  const auto storeUsersSettings = [&] {
+    StoreSetting("Random", DwordValue(1));
+    StoreSetting("ImageDir", TextValue(pictures_));
+    StoreSetting("FormLeft", DwordValue(100));
+    StoreSetting("FormTop", DwordValue(60));
+    ForgetRuns();
+  };
+  storeUsersSettings();
+  switch (GetParam().when) {
+    case CloseAt::BeforeStartup: {
+      // The window is found hidden only in a short span: try a few starts.
+      bool early = false;
+      for (int attempt = 0; attempt < 8 && !early; ++attempt) {
+        if (attempt > 0) storeUsersSettings();
+        early = StartAndCloseBeforeStartup(current);
+        WaitForExit();
+      }
+      ASSERT_TRUE(early) << "the window was always shown before the close could be sent";
+      break;
+    }
+    case CloseAt::DuringQuery:
+      Start(current, 3000);
+      ASSERT_EQ(TextOf(Item(kFolderEdit)), "") << "the query had already returned";
+      ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
+      WaitForExit();
+      break;
+    case CloseAt::AfterStartup:
+      Start(current);
+      WaitForStartup();
+      ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
+      WaitForExit();
+      break;
+  }
+  const TSettings stored = Stored();
+  EXPECT_TRUE(stored.RandomImage);
+  EXPECT_EQ(stored.ImageDir, pictures_);
+  EXPECT_EQ(stored.FormLeft, 100);
+  EXPECT_EQ(stored.FormTop, 60);
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, QuorvaneCloseTest,
+                         testing::Values(CloseCase{"BeforeTheStartup", CloseAt::BeforeStartup},
+                                         CloseCase{"DuringTheQuery", CloseAt::DuringQuery},
+                                         CloseCase{"AfterTheStartup", CloseAt::AfterStartup}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stored places against Xvfb's one 1024 x 768 screen: a window that would not
+// show at least a caption bar's height of itself there starts centred.
+struct PlaceCase {
+  const char* name;
+  int left, top;
+  bool kept;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvanePlaceTest : public QuorvaneTest, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(QuorvanePlaceTest, AStoredPlaceIsKeptOnlyWhereTheWindowCanBeReached) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 768);
+  const auto& c = GetParam();
+  StoreSetting("FormLeft", DwordValue(static_cast<std::uint32_t>(c.left)));
+  StoreSetting("FormTop", DwordValue(static_cast<std::uint32_t>(c.top)));
+  Start("");
+  WaitForStartup();
+  const RECT frame = Frame();
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  if (c.kept) {
+    EXPECT_EQ(frame.left, c.left);
+    EXPECT_EQ(frame.top, c.top);
+  } else {
+    EXPECT_EQ(frame.left, (1024 - width) / 2);
+    EXPECT_EQ(frame.top, (768 - height) / 2);
+  }
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_EQ(Stored().FormLeft, frame.left);
+  EXPECT_EQ(Stored().FormTop, frame.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen1024x768, QuorvanePlaceTest,
+    testing::Values(PlaceCase{"Inside", 100, 60, true}, PlaceCase{"PartlyBeyondTheRightAndBottom", 600, 500, true},
+                    PlaceCase{"FourteenPixelsAcross", 1010, 100, false},
+                    PlaceCase{"EightPixelsDown", 100, 760, false}, PlaceCase{"JustRightOfTheScreen", 1024, 0, false},
+                    PlaceCase{"AMonitorThatIsGone", 2200, 1300, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stored folder that is missing at start (an offline share) is shown as the
+// current image's folder, and stays stored unless the user changes the box.
+enum class FolderAction { Cancel, AppExit, SaveUntouched, SaveTyped, SavePicked };
+struct OfflineCase {
+  const char* name;
+  FolderAction action;
+};
+void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneOfflineFolderTest : public QuorvaneTest, public testing::WithParamInterface<OfflineCase> {};
+
+TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChangesIt) {
+  const std::string offline = scratch_ + "offline share\\pictures";
+  const std::string current = pictures_ + "current.jpg";
+  WriteJpeg(current, 30, 30, 220);
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(offline));
+  Start(current);
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kFolderEdit)), scratch_ + "pictures");
+  std::string expected = offline;
+  switch (GetParam().action) {
+    case FolderAction::Cancel: PostClick(Item(kCancelButton)); break;
+    case FolderAction::AppExit: ::PostMessageA(window_, kWmAppExit, 0, 0); break;
+    case FolderAction::SaveUntouched: PostClick(Item(kSaveFileButton)); break;
+    case FolderAction::SaveTyped:
+      expected = pictures_;
+      SetTextOf(Item(kFolderEdit), pictures_);
+      PostClick(Item(kSaveFileButton));
+      break;
+    case FolderAction::SavePicked: {
+      // Confirmed in the picker, the folder that stood in is the user's choice.
+      expected = scratch_ + "pictures";
+      PostClick(Item(kSelectFolderButton));
+      const HWND browser = ProcessWindow("#32770");
+      ASSERT_NE(browser, nullptr) << "no folder browser";
+      SelectInBrowser(browser, expected);
+      ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(browser); }));
+      ASSERT_EQ(TextOf(Item(kFolderEdit)), expected);
+      PostClick(Item(kSaveFileButton));
+      break;
+    }
+  }
+  WaitForExit();
+  const TSettings stored = Stored();
+  EXPECT_TRUE(stored.RandomImage);
+  EXPECT_EQ(stored.ImageDir, expected);
+  // The task runs only for a folder that is there when saved.
+  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")),
+            GetParam().action == FolderAction::SaveTyped || GetParam().action == FolderAction::SavePicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, QuorvaneOfflineFolderTest,
+                         testing::Values(OfflineCase{"Cancel", FolderAction::Cancel},
+                                         OfflineCase{"AppExit", FolderAction::AppExit},
+                                         OfflineCase{"SaveWithTheBoxUntouched", FolderAction::SaveUntouched},
+                                         OfflineCase{"SaveWithAnotherFolderTyped", FolderAction::SaveTyped},
+                                         OfflineCase{"SaveWithTheShownFolderPicked", FolderAction::SavePicked}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What "Save && Exit" makes of the file box's text; {P} stands for the pictures folder.
+struct PastedCase {
+  const char* name;
+  std::string text;
+  std::string setPath;  // empty: none set
+  bool refused;
+};
+void PrintTo(const PastedCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvanePastedPathTest : public QuorvaneTest, public testing::WithParamInterface<PastedCase> {
+ protected:
+  std::string Expand(std::string text) const {
+    for (std::size_t at; (at = text.find("{P}")) != std::string::npos;) text.replace(at, 3, pictures_);
+    return text;
+  }
+};
+
+TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
+  const auto& c = GetParam();
+  WriteJpeg(pictures_ + "current.jpg", 30, 30, 220);
+  WriteJpeg(pictures_ + "my picture.jpg", 220, 30, 30);
+  Start(pictures_ + "current.jpg");
+  WaitForStartup();
+  const std::string text = Expand(c.text);
+  SetTextOf(Item(kFileEdit), text);
+  PostClick(Item(kSaveFileButton));
+  if (c.refused) {
+    const HWND box = ProcessWindow(kMessageBoxClass);
+    ASSERT_NE(box, nullptr) << "no message box";
+    EXPECT_NE(TextOf(FindControl(box, kMessageTextId)).find('"' + Expand(c.setPath) + '"'), std::string::npos)
+        << TextOf(FindControl(box, kMessageTextId));
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    // The window stays, its text selected whole in the focused box.
+    const HWND edit = Item(kFileEdit);
+    const auto selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(static_cast<std::size_t>(HIWORD(selection)), text.size());
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &thread));
+    EXPECT_EQ(thread.hwndFocus, edit);
+    EXPECT_EQ(TextOf(edit), text);
+    PostClick(Item(kCancelButton));
+  }
+  WaitForExit();
+  const auto runs = PowerShellRuns();
+  if (c.setPath.empty() || c.refused) {
+    EXPECT_EQ(runs.size(), 1u) << "the query only";
+  } else {
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[1].commandLine.find("'" + Expand(c.setPath) + "'"), std::string::npos) << runs[1].commandLine;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuorvanePastedPathTest,
+    testing::Values(PastedCase{"CopiedAsPath", "\"{P}my picture.jpg\"", "{P}my picture.jpg", false},
+                    PastedCase{"WithBlanksAround", "  {P}my picture.jpg\t ", "{P}my picture.jpg", false},
+                    PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true},
+                    PastedCase{"AFolder", "{P}", "{P}", true}, PastedCase{"Empty", "", "", false},
+                    PastedCase{"OnlyBlanks", "   ", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The open dialog leaves the program's current folder where it was: a
+// program's current folder cannot be deleted, so the folder of the chosen
+// picture would be held for as long as the window is open.
+TEST_F(QuorvaneTest, TheFileDialogLeavesTheChosenFolderFreeToDelete) {
+  const std::string album = pictures_ + "album\\";
+  MakeFolders(album);
+  // The dialog opens on the current image's folder and browses there.
+  const std::string current = album + "current.jpg", chosen = album + "chosen.jpg";
+  WriteJpeg(current, 30, 30, 200);
+  WriteJpeg(chosen, 30, 200, 30);
+  Start(current);
+  WaitForStartup();
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(chosen);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kFileEdit)) == chosen; }));
+  ASSERT_TRUE(::DeleteFileA(current.c_str()) && ::DeleteFileA(chosen.c_str()));
+  EXPECT_TRUE(::RemoveDirectoryA(album.c_str())) << "error " << ::GetLastError();
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+}
+
+// A 1,080-byte RLE BMP that claims 10,000 x 10,000 pixels as the current image
+// costs the window no more memory, and a repaint no more time, than a JPEG
+// shown in the same box.
+TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
+  const std::string jpeg = pictures_ + "photo.jpg";
+  const auto jpegBytes = MakeJpeg(1920, 1200, 3, false, [](int x, int y) {
+    return std::vector<int>{x % 256, y % 256, (x + y) % 256};
+  });
+  WriteFileBytes(jpeg, std::string(jpegBytes.begin(), jpegBytes.end()));
+  const std::string bmp = pictures_ + "huge.bmp";
+  const auto bmpBytes = MakeHugeRleBmp();
+  WriteFileBytes(bmp, std::string(bmpBytes.begin(), bmpBytes.end()));
+
+  struct Cost {
+    double paintMs;
+    double peakMemory;
+  };
+  const auto measure = [&](const std::string& picture) {
+    Start(picture);
+    WaitForStartup();
+    EXPECT_EQ(TextOf(Item(kFileEdit)), picture);
+    const HWND image = Item(kScreenImage);
+    // The fastest of a few repaints: the least disturbed by other work. A
+    // sent WM_PAINT returns once the picture is drawn (RDW_UPDATENOW does not
+    // wait for another process).
+    double fastest = 1e300;
+    for (int i = 0; i < 7; ++i) {
+      LARGE_INTEGER start{}, end{}, frequency{};
+      ::QueryPerformanceFrequency(&frequency);
+      ::QueryPerformanceCounter(&start);
+      ::InvalidateRect(image, nullptr, FALSE);
+      ::SendMessageA(image, WM_PAINT, 0, 0);
+      ::QueryPerformanceCounter(&end);
+      fastest = std::min(fastest, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                      static_cast<double>(frequency.QuadPart));
+    }
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
+    PostClick(Item(kCancelButton));
+    WaitForExit();
+    return Cost{fastest, static_cast<double>(memory.PeakWorkingSetSize)};
+  };
+  const Cost photo = measure(jpeg);
+  const Cost huge = measure(bmp);
+  std::printf("repaint: JPEG %.2f ms, BMP %.2f ms (x%.2f); peak memory: JPEG %.1f MiB, BMP %.1f MiB (x%.2f)\n",
+              photo.paintMs, huge.paintMs, huge.paintMs / photo.paintMs, photo.peakMemory / 1048576,
+              huge.peakMemory / 1048576, huge.peakMemory / photo.peakMemory);
+  ASSERT_GT(photo.peakMemory, 0);
+  EXPECT_LE(huge.peakMemory / photo.peakMemory, 1.25);
+  EXPECT_LE(huge.paintMs / photo.paintMs, 4.0);
+}
+
+// Wine's own schtasks.exe behind the double at the system's place, which
+// counts the runs: a Save that would leave the task as it is launches nothing.
+TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  const auto save = [&](bool random) {
+    Start("");
+    WaitForStartup();
+    if (IsChecked(Item(kFolderCheckBox)) != random) ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+    PostClick(Item(kSaveFileButton));
+    WaitForExit();
+    return SchtasksRuns(schtasksRecord).size();
+  };
+  EXPECT_EQ(save(true), 1u);
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_EQ(save(true), 1u) << "the same task again";
+  EXPECT_EQ(save(false), 3u);
+  EXPECT_FALSE(PathExists(StoredTask(user_)));
+  EXPECT_EQ(save(false), 3u) << "nothing left to remove";
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// A schtasks.exe that refuses the task: the window logs its exit code with the
+// parameters, records nothing, and closes as usual.
+TEST_F(QuorvaneTest, ASchtasksThatEndsWithAnErrorIsLoggedAndLeavesNoRecord) {
+  SetEnv("QV_FAKE_SCHTASKS_EXIT", "1");
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_EXIT"); });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+            std::vector<std::string>{
+                SchtasksExitText(1, CreateTaskParameters(user_, GetTempDirectory() + "Quorvane.xml"))});
+  EXPECT_EQ(ReadTaskRecord(), "");
+  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
 }
 
 }  // namespace

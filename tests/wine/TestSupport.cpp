@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "AnsiText.h"
 #include "LineList.h"
+#include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
@@ -132,6 +134,19 @@ std::vector<std::string> LogMessages(const std::string& logFile) {
     messages.push_back(blanks == std::string::npos ? "<untimed> " + line : line.substr(blanks + 2));
   }
   return messages;
+}
+
+std::vector<std::string> SchtasksRuns(const std::string& recordFile) {
+  std::vector<std::string> runs;
+  for (const auto& line : SplitLines(ReadFileBytes(recordFile))) {
+    if (line != "write allowed" && line != "write refused" && line != "no file" && line != "woke") runs.push_back(line);
+  }
+  return runs;
+}
+
+std::size_t SchtasksWakes(const std::string& recordFile) {
+  const LineList lines = SplitLines(ReadFileBytes(recordFile));
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "woke"));
 }
 
 namespace {
@@ -422,6 +437,15 @@ std::optional<std::string> StoredSettingText(const char* name) {
 }
 
 std::string SystemPowerShell() { return SystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
+
+std::string NativeSystemDirectory() {
+  if (!IsWow64()) return SystemDirectory();
+  char windows[MAX_PATH] = {};
+  ::GetWindowsDirectoryA(windows, MAX_PATH);
+  return windows + std::string("\\Sysnative");
+}
+
+std::string SystemPowerShellFile() { return NativeSystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
 
 namespace {
 

@@ -41,6 +41,11 @@ struct FakeRun {
   DWORD copyProcessId = 0;  // the copy it started, if told to
 };
 std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile);
+// The command lines the schtasks.exe double recorded, one a run.
+std::vector<std::string> SchtasksRuns(const std::string& recordFile);
+// How many of its runs have ended a wait it was told to make.
+std::size_t SchtasksWakes(const std::string& recordFile);
+
 // What the double writes, does and answers: set before a run, cleared after.
 struct FakeBehaviour {
   std::string recordFile;
@@ -115,7 +120,13 @@ std::optional<std::string> StoredSettingText(const char* name);
 
 // Where the bridge finds PowerShell: the double stands there in the test prefix.
 std::string SystemPowerShell();
+// The 64-bit system folder as this process reaches it: a 32-bit process on
+// 64-bit Windows sees syswow64 under the system folder's name, and the 64-bit
+// one as Sysnative. The programs start PowerShell there (with the redirection
+// off), and Wine's Task Scheduler keeps its tasks there.
+std::string NativeSystemDirectory();
+std::string SystemPowerShellFile();
 
-// The 64-bit quorshift.exe and Quorvane.exe of this build, as Windows paths.
+// The quorshift.exe and Quorvane.exe of this build as shipped, as Windows paths.
 std::string QuorshiftExe();
 std::string QuorvaneExe();

@@ -5,6 +5,7 @@ namespace {
 struct WindowSearch {
   DWORD processId;
   const char* className;
+  bool hiddenToo;
   HWND found;
 };
 
@@ -14,7 +15,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
   ::GetWindowThreadProcessId(window, &process);
   char name[64] = {};
   ::GetClassNameA(window, name, sizeof name);
-  if (process == search->processId && std::string(name) == search->className && ::IsWindowVisible(window)) {
+  if (process == search->processId && std::string(name) == search->className &&
+      (search->hiddenToo || ::IsWindowVisible(window))) {
     search->found = window;
     return FALSE;
   }
@@ -35,8 +37,8 @@ BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
 
 }  // namespace
 
-HWND FindProcessWindow(DWORD processId, const char* className) {
-  WindowSearch search{processId, className, nullptr};
+HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo) {
+  WindowSearch search{processId, className, hiddenToo, nullptr};
   ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// A visible top-level window of the process with this class, or null.
-HWND FindProcessWindow(DWORD processId, const char* className);
+// A visible top-level window of the process with this class, or null; with
+// `hiddenToo` also one that is not shown yet.
+HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo = false);
 // The same, waiting up to `milliseconds` for it to appear.
 HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = 20000);
 

@@ -9,6 +9,15 @@ set(QUORVANE_WINE_ENV
   "LC_ALL=C.UTF-8"
 )
 set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
+# The tests run the programs as shipped: the stripped copies in dist/.
+set(QUORVANE_SHIPPED_QUORSHIFT ${QUORVANE_DIST_DIR}/quorshift.exe)
+set(QUORVANE_SHIPPED_CONFIG ${QUORVANE_DIST_DIR}/Quorvane.exe)
+# The PowerShell double that stands at the system's PowerShell path. A 32-bit
+# program reaches it in the 64-bit system folder (with the WOW64 redirection
+# off), where a 64-bit PowerShell lives: the 32-bit build takes the 64-bit
+# build's double (QUORVANE_SYSTEM_POWERSHELL, set by its preset).
+set(QUORVANE_SYSTEM_POWERSHELL ${QUORVANE_TEST_BIN}/powershell.exe CACHE FILEPATH
+    "PowerShell double put at the system's PowerShell path in the 64-bit system folder")
 
 # The double is built beside the test programs; the fixture below puts it at the
 # system's PowerShell path in the test prefix.
@@ -26,6 +35,11 @@ add_library(fake_lockscreen_runtime SHARED doubles/FakeLockScreenRuntime.cpp dou
 target_link_libraries(fake_lockscreen_runtime PRIVATE quorvane_shared)
 set_target_properties(fake_lockscreen_runtime PROPERTIES
   PREFIX "" OUTPUT_NAME FakeLockScreenRuntime RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The .def names the exports as Windows looks them up; on 32-bit they are the
+  # __stdcall symbols _Name@N.
+  target_link_options(fake_lockscreen_runtime PRIVATE -Wl,--enable-stdcall-fixup)
+endif()
 
 add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
@@ -35,69 +49,86 @@ target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
 # Japanese and Finnish locales for the cases that run in them.
 set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
   RESOURCE_LOCK wine_user_state)
+# Building the four locales is most of it, once per build tree.
+quorvane_test_timeout(wine_prefix_setup 600)
 
+# quorvane_wine_test(name SOURCES... TIMEOUT seconds): a GoogleTest program
+# run under Wine as one test, given that time limit.
 function(quorvane_wine_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE wine_test_support GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
   add_dependencies(${name} fake_powershell fake_schtasks fake_lockscreen_runtime quorshift)
   add_test(NAME ${name} COMMAND ${name})
   # Cases named CodePage932 or …Locale need their locale: quorvane_locale_run runs them.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};QUORVANE_QUORSHIFT=${QUORVANE_SHIPPED_QUORSHIFT};GTEST_FILTER=-*CodePage932*:*FinnishLocale*:*GermanLocale*:*PolishLocale*:*SchedulerUnreachable*"
     # They share the settings key and the user's Windows folder.
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
+  quorvane_test_timeout(${name} ${arg_TIMEOUT})
 endfunction()
 
 # Runs the cases of a test program whose names hold `cases` in a glibc locale
 # of the fixture, where Wine takes its code page and regional settings.
-function(quorvane_locale_run name cases locale)
+function(quorvane_locale_run name cases locale seconds)
   add_test(NAME ${name}_${locale} COMMAND ${name})
   set_tests_properties(${name}_${locale} PROPERTIES
-    ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=$<TARGET_FILE:quorshift>;GTEST_FILTER=*${cases}*"
+    ENVIRONMENT "${QUORVANE_WINE_ENV};LOCPATH=${QUORVANE_LOCALES};LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;QUORVANE_QUORSHIFT=${QUORVANE_SHIPPED_QUORSHIFT};GTEST_FILTER=*${cases}*"
     RESOURCE_LOCK wine_user_state
     FIXTURES_REQUIRED wine_prefix)
+  quorvane_test_timeout(${name}_${locale} ${seconds})
 endfunction()
 
 set_target_properties(portable_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 set_tests_properties(portable_tests PROPERTIES ENVIRONMENT "${QUORVANE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
 
-quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp)
-quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp)
-quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp)
+quorvane_wine_test(run_and_capture_tests wine/RunAndCaptureTest.cpp TIMEOUT 60)
+quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp TIMEOUT 120)
+quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp TIMEOUT 120)
 target_link_libraries(direct_lock_screen_tests PRIVATE ole32)
-quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp)
+quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp TIMEOUT 120)
 add_executable(trim_log wine/TrimLogTool.cpp)
 target_link_libraries(trim_log PRIVATE quorvane_shared)
 set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 add_dependencies(activity_log_tests trim_log)
-quorvane_wine_test(settings_tests wine/SettingsTest.cpp)
-quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp)
-quorvane_locale_run(quorshift_tests CodePage932 ja_JP)
-quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP)
-quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp)
-quorvane_locale_run(logon_task_tests FinnishLocale fi_FI)
-quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp)
+quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
+quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp TIMEOUT 600)
+quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
+quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
+quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 300)
+target_link_libraries(logon_task_tests PRIVATE ole32 oleaut32 taskschd)
+quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
+# Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
+# Scheduler's interface (its own schtasks.exe, started from there, neither).
+add_test(NAME logon_task_tests_scheduler_unreachable COMMAND logon_task_tests)
+set_tests_properties(logon_task_tests_scheduler_unreachable PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;GTEST_FILTER=*SchedulerUnreachable*"
+  RESOURCE_LOCK wine_user_state
+  FIXTURES_REQUIRED wine_prefix)
+quorvane_test_timeout(logon_task_tests_scheduler_unreachable 60)
+quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp TIMEOUT 300)
 target_link_libraries(folder_dialog_tests PRIVATE config_ui)
-quorvane_locale_run(folder_dialog_tests GermanLocale de_DE)
-quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL)
+quorvane_locale_run(folder_dialog_tests GermanLocale de_DE 60)
+quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL 60)
 
-quorvane_wine_test(picture_tests wine/PictureTest.cpp)
+quorvane_wine_test(picture_tests wine/PictureTest.cpp TIMEOUT 60)
 target_link_libraries(picture_tests PRIVATE config_ui)
 
-quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp)
+quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp TIMEOUT 60)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
 
-quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp)
+quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
+target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_portable)
 add_dependencies(quorvane_tests Quorvane)
-set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=$<TARGET_FILE:Quorvane>")
+set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}")
 
 # For scripts/run.sh: waits for the window and closes it as another program would.
 add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)

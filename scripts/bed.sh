@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The 32-bit test bed: a Debian root of its own with 64-bit Wine and its 32-bit
+# half, where 32-bit Windows programs run as WoW64 processes, as the shipped
+# programs do on a user's 64-bit Windows. This kernel cannot run 32-bit x86
+# code, so qemu-i386 (registered with binfmt_misc) runs the 32-bit side only.
+# The host's Wine is never touched; the root, qemu-i386 and nothing else live in
+# a cache outside the checkout, keyed by scripts/bed.env
+# (QUORVANE_BED_CACHE moves it).
+#
+#   scripts/bed.sh setup          sets the bed up once; quiet when it is ready
+#   scripts/bed.sh run CMD [ARG]  runs CMD inside the bed, in the current folder
+#
+# `run` mounts /proc, /sys, /dev, a private /tmp and the checkout (at its own
+# path, so the build tree's paths hold) in a mount namespace of its own: the
+# mounts are undone when CMD ends, however it ends, and the host never sees
+# them. It has no network either, so no X or wineserver socket is shared with
+# the host.
+set -euo pipefail
+QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$QV_ROOT/scripts/bed.env"
+
+CACHE=${QUORVANE_BED_CACHE:-$HOME/.cache/quorvane-bed}
+BED="$CACHE/$BED_SUITE-$(sha256sum <"$QV_ROOT/scripts/bed.env" | cut -c1-12)"
+ROOT="$BED/root"
+QEMU="$BED/qemu-i386"
+BINFMT=/proc/sys/fs/binfmt_misc
+BINFMT_NAME=quorvane-i386
+
+quietly() {  # runs a step, showing its output only when it fails
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "bed: failed: $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# Every 32-bit x86 ELF file goes to qemu-i386; F opens it now, so that it also
+# serves inside the root.
+register_qemu() {
+  [ -f "$BINFMT/register" ] || mount -t binfmt_misc binfmt_misc "$BINFMT"
+  local entry="$BINFMT/$BINFMT_NAME"
+  if [ -f "$entry" ] && grep -qx 'enabled' "$entry" && grep -qx "interpreter $QEMU" "$entry" &&
+     grep -qx 'flags: F' "$entry"; then
+    return 0
+  fi
+  [ -f "$entry" ] && echo -1 >"$entry"
+  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  printf ':%s:M::%s:%s:%s:F\n' "$BINFMT_NAME" "$magic" "$mask" "$QEMU" >"$BINFMT/register"
+}
+
+# Runs a command inside a root, with its mounts in a namespace of this command.
+in_root() {  # root, command...
+  unshare --mount --propagation private -- "$QV_ROOT/scripts/bed.sh" __enter "$@"
+}
+
+# The same without the network: X servers also listen on abstract sockets,
+# which belong to the network namespace, so the bed's Xvfb :90 would otherwise
+# meet the host's.
+in_bed() {  # command...
+  unshare --mount --net --propagation private -- "$QV_ROOT/scripts/bed.sh" __enter "$ROOT" "$@"
+}
+
+enter() {  # root, command...: runs in the new mount namespace
+  local root=$1
+  shift
+  mounted=()
+  trap 'for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -R "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}"; done' EXIT
+  mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+  mount --rbind /sys "$root/sys" && mounted+=("$root/sys")
+  mount --rbind /dev "$root/dev" && mounted+=("$root/dev")
+  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
+  mkdir -p "$root$QV_ROOT"
+  mount --bind "$QV_ROOT" "$root$QV_ROOT" && mounted+=("$root$QV_ROOT")
+  local status=0
+  chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    /bin/bash -c 'cd "$1" && shift && "$@"' bed "$PWD" "$@" || status=$?
+  return $status
+}
+
+build_root() {
+  local new="$BED.new"
+  rm -rf --one-file-system "$new" && mkdir -p "$new"
+  # In a mount namespace of its own: the mounts it makes inside the root never
+  # outlive it, even when it is interrupted.
+  quietly unshare --mount --propagation private -- \
+    debootstrap --variant=minbase "$BED_SUITE" "$new/root" "$BED_MIRROR"
+  cat >"$new/root/etc/apt/sources.list" <<EOF
+deb $BED_MIRROR $BED_SUITE main
+deb $BED_MIRROR $BED_SUITE-updates main
+deb $BED_SECURITY_MIRROR $BED_SUITE-security main
+deb $BED_MIRROR $BED_SUITE-backports main
+EOF
+  cp /etc/resolv.conf "$new/root/etc/resolv.conf"
+  local apt='export DEBIAN_FRONTEND=noninteractive; apt-get -qq -o Dpkg::Use-Pty=0'
+  local packages
+  packages=$(echo $BED_PACKAGES)  # one line
+  quietly in_root "$new/root" sh -c "$apt update && cd /root && $apt download $BED_QEMU_PACKAGE &&
+    dpkg-deb -x qemu-user_*.deb /root/qemu && cp /root/qemu/usr/bin/qemu-i386 /qemu-i386 && rm -rf /root/qemu*"
+  mv "$new/root/qemu-i386" "$new/qemu-i386"
+  # The 32-bit packages are installed with qemu-i386 in place already.
+  QEMU="$new/qemu-i386" register_qemu
+  quietly in_root "$new/root" sh -c "dpkg --add-architecture i386 && $apt update &&
+    $apt install --no-install-recommends $packages && apt-get clean"
+  touch "$new/.complete"
+  rm -rf --one-file-system "$BED" && mv "$new" "$BED"
+}
+
+setup() {
+  if [ ! -f "$BED/.complete" ]; then
+    local start=$SECONDS
+    echo "bed: setting up the 32-bit test bed in $BED (once per machine)"
+    mkdir -p "$CACHE"
+    build_root
+    echo "bed: set up in $((SECONDS - start)) s"
+  fi
+  register_qemu
+}
+
+main() {
+  case ${1:-} in
+    setup) setup ;;
+    run) shift && setup && in_bed "$@" ;;
+    __enter) shift && enter "$@" ;;
+    *) echo "usage: $0 setup | run COMMAND [ARG...]" >&2 && exit 2 ;;
+  esac
+}
+
+# On one line: bash reads a script as it runs, and a set-up takes minutes.
+main "$@"; exit

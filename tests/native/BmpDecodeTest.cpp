@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "PictureFixtures.h"
+#include "picture/DecodedPicture.h"
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+constexpr Rgba kRed{200, 0, 0, 255}, kGreen{0, 200, 0, 255}, kBlue{0, 0, 200, 255}, kBlack{0, 0, 0, 255};
+const std::vector<std::uint32_t> kPalette{0xC80000, 0x00C800, 0x0000C8};  // red, green, blue
+
+// Every case decodes to the same 3 x 2 picture: red, green, blue over blue,
+// black, red (unset by the RLE ones).
+struct FormatCase {
+  const char* name;
+  BmpShape shape;
+  std::vector<std::uint8_t> pixels;
+};
+
+const std::vector<Rgba> kExpected{kRed, kGreen, kBlue, kBlue, kBlack, kRed};
+
+TEST(BmpDecodeTest, EveryKindOfPixelsDecodesUpright) {
+  const FormatCase cases[] = {
+      {"24 bits, bottom-up, rows padded",
+       {.width = 3, .height = 2, .bits = 24},
+       {200, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0, 0, 0, 200, 0, 200, 0, 200, 0, 0, 0, 0, 0}},
+      {"32 bits, top-down",
+       {.width = 3, .height = -2, .bits = 32},
+       {0, 0, 200, 9, 0, 200, 0, 9, 200, 0, 0, 9, 200, 0, 0, 9, 0, 0, 0, 9, 0, 0, 200, 9}},
+      {"16 bits, 5-5-5",
+       {.width = 3, .height = -2, .bits = 16},
+       {0x00, 0x64, 0x20, 0x03, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00}},
+      {"16 bits, 5-6-5 bit fields",
+       {.width = 3, .height = -2, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+       {0x00, 0xC8, 0x40, 0x06, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00}},
+      {"8-bit palette",
+       {.width = 3, .height = -2, .bits = 8, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
+       {0, 1, 2, 0, 2, 3, 0, 0}},
+      {"4-bit palette", {.width = 3, .height = -2, .bits = 4, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
+       {0x01, 0x20, 0, 0, 0x23, 0x00, 0, 0}},
+      {"RLE8: runs, a move, a literal stretch, line and picture ends",
+       {.width = 3, .height = 2, .bits = 8, .compression = 1, .palette = kPalette},
+       {1, 2, 0, 2, 1, 0, 1, 0, 0, 0, 0, 3, 0, 1, 2, 0, 0, 1}},
+      {"RLE4: runs, a move, a literal stretch, line and picture ends",
+       {.width = 3, .height = 2, .bits = 4, .compression = 2, .palette = kPalette},
+       {1, 0x20, 0, 2, 1, 0, 1, 0x00, 0, 0, 0, 3, 0x01, 0x20, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = MakeBmp(c.shape, c.pixels);
+    const DecodedPicture picture = DecodeBmp(bytes, {}, "case.bmp");
+    ASSERT_EQ(picture.width, 3);
+    ASSERT_EQ(picture.height, 2);
+    for (int i = 0; i < 6; ++i) {
+      // Five bits a channel come within a few steps of 200.
+      const Rgba got = PixelAt(picture, i % 3, i / 3);
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], kExpected[i][c], 6) << "pixel " << i << " channel " << c;
+    }
+  }
+}
+
+TEST(BmpDecodeTest, OnePixelBitsReadFromTheTopBit) {
+  const auto bytes = MakeBmp({.width = 10, .height = 1, .bits = 1, .palette = {0x000000, 0xFFFFFF}}, {0xA0, 0x40, 0, 0});
+  const DecodedPicture picture = DecodeBmp(bytes, {}, "bits.bmp");
+  std::string seen;
+  for (int x = 0; x < 10; ++x) seen += PixelAt(picture, x, 0)[0] ? '1' : '0';
+  EXPECT_EQ(seen, "1010000001");
+}
+
+// A few bytes that claim a huge picture cost the box, not the claim.
+TEST(BmpDecodeTest, AHugeRunLengthPictureIsReducedToTheBoxWhileDecoded) {
+  const auto bytes = MakeHugeRleBmp();
+  ASSERT_EQ(bytes.size(), 1080u);
+  const DecodedPicture picture = DecodeBmp(bytes, {384, 240}, "huge.bmp");
+  EXPECT_GE(picture.width, 384);
+  EXPECT_LT(picture.width, 400);
+  EXPECT_EQ(picture.height, picture.width);
+  EXPECT_EQ(PixelAt(picture, 100, 100), kBlack);
+}
+
+TEST(BmpDecodeTest, ARefusalNamesThePictureAndTheCause) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string cause;
+  } cases[] = {
+      {"not a BMP", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a BMP file"},
+      {"too wide", MakeBmp({.width = 40000, .height = 1, .bits = 24}, {}), "too large (40000 x 1 pixels)"},
+      {"too many pixels", MakeBmp({.width = 20000, .height = -20000, .bits = 24}, {}), "too large"},
+      {"no pixels", MakeBmp({.width = 0, .height = 5, .bits = 24}, {}), "no pixels"},
+      {"cut short", MakeBmp({.width = 4, .height = 4, .bits = 24}, std::vector<std::uint8_t>(20)), "cut short"},
+      {"header cut short", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, "cut short"},
+      {"JPEG inside", MakeBmp({.width = 4, .height = 4, .bits = 0, .compression = 4}, {}), "not supported"},
+      {"top-down RLE", MakeBmp({.width = 4, .height = -4, .bits = 8, .compression = 1, .palette = kPalette}, {0, 1}),
+       "top-down"},
+  };
+  for (const auto& c : cases) {
+    try {
+      DecodeBmp(c.bytes, {}, "C:\\pics\\x.bmp");
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const QuorvaneError& error) {
+      const std::string text = error.what();
+      EXPECT_EQ(text.rfind("Cannot load C:\\pics\\x.bmp: ", 0), 0u) << c.name << ": " << text;
+      EXPECT_NE(text.find(c.cause), std::string::npos) << c.name << ": " << text;
+    }
+  }
+}
+
+}  // namespace
