@@ -4,9 +4,12 @@
 
 #include <random>
 
+#include "AnsiText.h"
 #include "FindFiles.h"
 #include "ImageCandidates.h"
+#include "LastImage.h"
 #include "MyTypes.h"
+#include "PathText.h"
 #include "Settings.h"
 #include "win/Files.h"
 
@@ -18,11 +21,45 @@ std::uint64_t ClockSeed() {
   return ::GetTickCount();
 }
 
-std::string DrawOne(const LineList& candidates) {
+// Letter case ignored as the file system ignores it: by the upper-case form of
+// each character, whatever the code page, not only for ASCII letters.
+bool SamePathText(std::string_view a, std::string_view b) {
+  const std::wstring wideA = WideFromAnsi(a), wideB = WideFromAnsi(b);
+  return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Where the last image stands among the candidates that the walk of `folder`
+// found. Every candidate is the walk's base followed by names as the folders
+// list them (long names), so only the base needs its long form; and only
+// names of the recorded name's length and digits are compared in full.
+std::optional<std::size_t> IndexOfImage(const LineList& candidates, const std::string& folder,
+                                        const std::string& lastImage) {
+  if (lastImage.empty() || candidates.size() < 2) return std::nullopt;
+  const LeadBytes& leadBytes = AnsiLeadBytes();
+  const std::string base = IncludeTrailingBackslash(folder, leadBytes);
+  const std::string longFolder = LongPathName(folder);
+  if (longFolder.empty()) return std::nullopt;
+  const std::string longBase = IncludeTrailingBackslash(longFolder, leadBytes);
+  if (lastImage.size() <= longBase.size() ||
+      !SamePathText(std::string_view(lastImage).substr(0, longBase.size()), longBase)) {
+    return std::nullopt;
+  }
+  const std::string_view name = std::string_view(lastImage).substr(longBase.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const std::string_view candidate = candidates[i];
+    if (candidate.size() != base.size() + name.size()) continue;
+    const std::string_view candidateName = candidate.substr(base.size());
+    if (DigitsAgree(name, candidateName) && SamePathText(candidateName, name)) return i;
+  }
+  return std::nullopt;
+}
+
+std::string DrawOne(const LineList& candidates, std::optional<std::size_t> avoided) {
   if (candidates.empty()) return {};
   std::mt19937_64 generator(ClockSeed());
-  std::uniform_int_distribution<std::size_t> index(0, candidates.size() - 1);
-  return candidates[index(generator)];
+  std::uniform_int_distribution<std::size_t> index(0, DrawRange(candidates.size(), avoided) - 1);
+  return candidates[CandidateIndex(index(generator), candidates.size(), avoided)];
 }
 
 }  // namespace
@@ -34,7 +71,9 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   {
     LineList candidates;
     FindFiles(folder, kImageMasks, candidates);
-    chosen = DrawOne(candidates);
+    chosen = DrawOne(candidates, IndexOfImage(candidates, folder, RecordedLastImage()));
   }
-  if (FileExists(chosen)) SetLockScreenImage(chosen, logFileName, installFolder);
+  // The settings key exists once the configuration program has saved; without
+  // it nothing is recorded.
+  if (FileExists(chosen) && SetLockScreenImage(chosen, logFileName, installFolder)) RecordLastImage(chosen, false);
 }

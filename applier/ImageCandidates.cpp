@@ -15,3 +15,26 @@ bool IsCandidateImageName(std::string_view fileName, std::string_view masks, con
   }
   return false;
 }
+
+namespace {
+
+bool Avoids(std::size_t count, std::optional<std::size_t> avoided) { return count > 1 && avoided && *avoided < count; }
+
+}  // namespace
+
+std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided) {
+  return Avoids(count, avoided) ? count - 1 : count;
+}
+
+std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided) {
+  return Avoids(count, avoided) && drawn >= *avoided ? drawn + 1 : drawn;
+}
+
+bool DigitsAgree(std::string_view recorded, std::string_view candidate) {
+  if (recorded.size() != candidate.size()) return false;
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const char c = recorded[i];
+    if (c >= '0' && c <= '9' && candidate[i] != c) return false;
+  }
+  return true;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Which file names the applier may draw.
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "PathText.h"
@@ -11,3 +13,16 @@ inline constexpr std::string_view kImageMasks = "*.jpg *.jpeg *.png *.gif *.bmp"
 // True when the text from the last dot of `fileName` equals the extension of
 // one of the masks ("*.ext", separated by blanks), ASCII letter case ignored.
 bool IsCandidateImageName(std::string_view fileName, std::string_view masks, const LeadBytes& leadBytes);
+
+// The draw among `count` candidates, one of which may be the image last set
+// (`avoided`). With more than one candidate that one is never drawn, and the
+// others keep equal chances: a draw from 0 to DrawRange - 1 is turned into a
+// candidate's index by CandidateIndex. One candidate is drawn every time.
+std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided);
+std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided);
+
+// A cheap first test of two names of one length that may still be the same
+// name in other letter case: every ASCII digit of `recorded` stands at the same
+// place in `candidate`. Digits are never part of a double-byte character in
+// the ANSI code pages, and have no other case.
+bool DigitsAgree(std::string_view recorded, std::string_view candidate);

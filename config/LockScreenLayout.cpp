@@ -17,6 +17,7 @@ std::vector<ControlSpec> LockScreenControls() {
       {Panel, kImagePanel, 4, 4, 390, 246, ""},
       {Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel},
       {Link, kWebLabel, 8, 473, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
+      {Label, kPolicyLabel, 96, 262, 296, 28, ""},
   };
 }
 

@@ -31,7 +31,13 @@ enum LockScreenControl : int {
   kImagePanel,
   kScreenImage,
   kWebLabel,
+  kPolicyLabel,
 };
+
+// Shown beside "Select Image" when a policy holds the lock screen; empty
+// otherwise. Two lines, so that the button's name is not parted.
+inline constexpr const char* kPolicyNotice =
+    "An administrator's policy sets the lock screen:\r\nSave & Exit will not change the picture.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

@@ -10,7 +10,9 @@
 
 #include "AnsiText.h"
 #include "FormRules.h"
+#include "LastImage.h"
 #include "LockScreenLayout.h"
+#include "LockScreenPolicy.h"
 #include "PathText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -217,6 +219,7 @@ void TLockScreenForm::AppStartup() {
   settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
   PositionWindow();
   const std::string current = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
+  if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   std::string startFolder = kDefaultImageDir;
   if (FileExists(current)) {
     startFolder = StartFolderOf(current, AnsiLeadBytes());
@@ -332,7 +335,9 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->RandomImage = FolderChecked();
     const std::string folder = ControlText(kFolderEdit);
     if (standInFolder_.empty() || folder != standInFolder_) settings_->ImageDir = folder;
-    if (!file.empty()) SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump());
+    if (!file.empty() && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
+      RecordLastImage(file, true);  // the next unlock draws another
+    }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
       return RunElevated(program, parameters, Pump());

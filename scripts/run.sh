@@ -1,46 +1,97 @@
 #!/usr/bin/env bash
-# Builds everything, then starts Quorvane under Wine from an install folder of
-# its own beside quorshift. On the user's display the window stays until it is
-# closed; without one it runs under Xvfb, a screenshot is saved, and the window
-# is closed with WM_APPEXIT as another program would. Then the settings it
-# saved and its log are shown.
+# Builds everything, then shows the main job under Wine, in a prefix of its own
+# (build/win64/demo/wineprefix): Quorvane shows the current lock-screen picture,
+# random pictures from a folder of samples are switched on, "Save && Exit" sets
+# the picture through the test Runtime component (registered in this prefix
+# only) and registers the logon task with Wine's own schtasks.exe, and
+# quorshift then runs once as the task would, drawing another picture.
+# On the user's display the window waits for the user's "Save && Exit";
+# without one it runs under Xvfb, a screenshot is saved and the button is
+# clicked for the user. Then it shows what was set, the stored task, the
+# settings and both logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 scripts/build.sh
 
+demo=$PWD/build/win64/demo
+export WINEPREFIX_OVERRIDE=$demo/wineprefix
 source scripts/wine-env.sh
 trap 'wine_stop; xvfb_stop' EXIT
 own_display=0
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then own_display=1; else xvfb_start; fi
 # The display must be there before Wine's first program makes its desktop.
 wine_start
-# The stand-in PowerShell answers the query for the current image quietly.
 wine_install_doubles
 wine_prepare_display
+# Wine's desktop takes the settings (frames, fonts) when it starts anew.
+wine_stop
+wine_start
 
-app=build/win64/demo/app
-rm -rf "$app" && mkdir -p "$app"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+bin=$PWD/build/win64/tests/bin
+app=$demo/app
+pictures=$demo/pictures
+rm -rf "$app" "$pictures" "$demo/runtime.txt" && mkdir -p "$app" "$pictures"
+# No PoshWinRT.dll beside them: both programs call the Runtime themselves.
 cp dist/win64/Quorvane.exe dist/win64/quorshift.exe "$app/"
-driver=build/win64/tests/bin/quorvane_driver.exe
+"$WINE64" reg delete 'HKCU\SOFTWARE\Tolvenark' /f </dev/null >/dev/null 2>&1 || true
 
+# Sample pictures from the build's icon art: the night one is the current picture.
+icons=build/win64/config/icons
+convert -size 768x480 gradient:'#1C2C6E-#1D9AA3' "$icons/Quorvane.ico[0]" -gravity center -composite \
+  "$pictures/night.png"
+convert -size 768x480 gradient:'#3A2378-#F0865E' "$icons/QuorvaneAlt.ico[0]" -gravity center -composite \
+  "$pictures/dawn.jpg"
+convert -size 768x480 gradient:'#F5A623-#137A80' \( "$icons/QuorvaneAlt.ico[0]" -flop \) -gravity center \
+  -composite "$pictures/noon.jpg"
+
+# The stand-in PowerShell answers the query for the current picture.
+printf '%s\r\n' "$(winpath "$pictures/night.png")" >"$demo/current.txt"
+export QV_FAKE_OUTPUT=$(winpath "$demo/current.txt") QV_FAKE_EXIT=0
+# The test component stands in for the Runtime's StorageFile and LockScreen, and records each set.
+for class in Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen; do
+  key="HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class"
+  "$WINE64" reg add "$key" /v DllPath /d "$(winpath "$bin/FakeLockScreenRuntime.dll")" /f </dev/null >/dev/null
+  "$WINE64" reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f </dev/null >/dev/null
+done
+export QV_FAKE_RT_RECORD=$(winpath "$demo/runtime.txt")
+
+driver=$bin/quorvane_driver.exe
+"$WINE64" "$app/Quorvane.exe" &
+pid=$!
+"$WINE64" "$driver" wait
+"$WINE64" "$driver" random "$(winpath "$pictures")"
+shot="(none: the window was on your own display)"
 if [ "$own_display" = 1 ]; then
-  echo "Quorvane is open on $DISPLAY; close it to go on."
-  "$WINE64" "$app/Quorvane.exe"
+  echo "Quorvane is open on $DISPLAY with random pictures from $pictures: click Save & Exit to go on."
 else
-  "$WINE64" "$app/Quorvane.exe" &
-  pid=$!
-  "$WINE64" "$driver" wait
-  shot=build/win64/screenshots/quorvane.png
+  shot=$PWD/build/win64/screenshots/quorvane.png
   mkdir -p "$(dirname "$shot")"
-  xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- "png:$shot"
-  echo "Screenshot: $shot"
-  "$WINE64" "$driver" exit
-  wait "$pid"
+  xwd -root -display "$DISPLAY" | convert xwd:- "png:$shot"
+  "$WINE64" "$driver" save
 fi
-echo "Quorvane exited with $?"
-echo "--- settings saved under HKCU\\SOFTWARE\\Tolvenark\\Quorvane:"
-"$WINE64" reg query 'HKCU\SOFTWARE\Tolvenark\Quorvane' 2>/dev/null | tr -d '\r' | sed -n '3,$p' || true
+wait "$pid" && echo "Quorvane exited with 0" || echo "Quorvane exited with $?"
+
+# As the logon task starts it at the next unlock.
+"$WINE64" "$app/quorshift.exe" && echo "quorshift exited with 0" || echo "quorshift exited with $?"
+
+show() { if [ -s "$1" ]; then tr -d '\r' <"$1"; else echo "(empty)"; fi; }
+echo "--- set through the Runtime (the test component's record: Quorvane's set, then quorshift's):"
+show "$demo/runtime.txt" | grep '^SetImageFileAsync' || echo "(nothing set)"
+echo "--- the task as Wine stored it:"
+task=$(find "$WINEPREFIX/drive_c/windows/system32/tasks" -type f -name Quorvane 2>/dev/null | head -1)
+if [ -n "$task" ]; then
+  echo "$task"
+  grep -E '<(URI|Description|Enabled|MultipleInstancesPolicy)>' "$task" | sed 's/^ *//' || true
+else
+  echo "(none)"
+fi
+echo "--- settings under HKCU\\SOFTWARE\\Tolvenark\\Quorvane:"
+"$WINE64" reg query 'HKCU\SOFTWARE\Tolvenark\Quorvane' </dev/null 2>/dev/null | tr -d '\r' | sed -n '3,$p' || true
 echo "--- $app/Quorvane.log:"
-cat "$app/Quorvane.log" 2>/dev/null || echo "(empty)"
+show "$app/Quorvane.log"
+echo "--- $app/quorshift.log:"
+show "$app/quorshift.log"
+echo "--- screenshot: $shot"

@@ -49,8 +49,10 @@ std::string GetLockScreenImage(const std::string& logFile, const std::string& wo
                                const MessagePump& pump = {});
 // Makes `imagePath` the lock-screen image through PowerShell and PoshWinRT.dll
 // in `installFolder`; without the library, through the Windows Runtime
-// directly, whose operations may take `runtimeDeadline`. Failures go to `logFile`.
-void SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,
+// directly, whose operations may take `runtimeDeadline`. Failures go to `logFile`,
+// and so does a policy that holds the lock screen, which stops the set before
+// anything is started. True when the set did not fail.
+bool SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,
                         const MessagePump& pump = PumpWaitingMessages,
                         std::chrono::milliseconds runtimeDeadline = kRuntimeDeadline);
 

@@ -134,7 +134,9 @@ TEST(LockScreenFormTest, TabOrderAndIdentifiers) {
   for (const auto& control : LockScreenControls()) {
     // Enter and Esc send IDOK and IDCANCEL, which must reach no control.
     EXPECT_GT(control.id, 2);
-    if (control.kind != ControlKind::Image && control.kind != ControlKind::Link) order.push_back(control.id);
+    if (control.kind != ControlKind::Image && control.kind != ControlKind::Link && control.kind != ControlKind::Label) {
+      order.push_back(control.id);
+    }
   }
   EXPECT_EQ(order, (std::vector<int>{kSelectFileButton, kFileEdit, kFolderCheckBox, kSelectFolderButton, kFolderEdit,
                                      kSaveFileButton, kCancelButton, kImagePanel}));

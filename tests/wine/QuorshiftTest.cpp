@@ -79,7 +79,7 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
   std::map<std::string, int> counts;
   for (const auto& image : ImagesSet()) ++counts[image];
   EXPECT_EQ(counts.size(), 2u);
-  // Each is drawn with chance 1/2; fewer than 4 of 32 happens once in ten million.
+  // The first run draws either; each later run the one not set last.
   EXPECT_GE(counts[pics_ + "a.jpg"], 4);
   EXPECT_GE(counts[pics_ + "sub\\b.png"], 4);
 
@@ -349,6 +349,189 @@ TEST_F(QuorshiftTest, EntriesThatCannotBeOpenedAreNotDrawn) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(RunQuorshift(), 0);
   EXPECT_EQ(ImagesSet(), std::vector<std::string>(4, pics_ + "good.jpg"));
 }
+
+constexpr const char* kPolicyKey = "SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization";
+constexpr const char* kCspKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP";
+constexpr const char* kCspKey32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP";
+
+struct PolicyValue {
+  const char* key;
+  const char* name;
+  StoredValue value;
+};
+struct PolicyCase {
+  const char* name;
+  std::vector<PolicyValue> values;
+  std::string logged;  // the holder the log names; empty: no policy, PowerShell sets the image
+  bool danglingLink = false;
+  bool denied = false;  // the policy key refuses every access
+};
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
+
+PolicyValue Native(const char* key, const char* name, const StoredValue& value) { return {key, name, value}; }
+
+class PolicyTest : public QuorshiftTest, public testing::WithParamInterface<PolicyCase> {
+ protected:
+  void SetUp() override {
+    QuorshiftTest::SetUp();
+    ClearLockScreenPolicies();
+  }
+  void TearDown() override {
+    ClearLockScreenPolicies();
+    QuorshiftTest::TearDown();
+  }
+};
+
+// A value that holds the lock screen stops the set before PowerShell starts,
+// with one line naming it; every other value sets as before, silently.
+TEST_P(PolicyTest, AHoldingValueIsLoggedAndNothingStarts) {
+  const auto& c = GetParam();
+  if (c.danglingLink) MakeDanglingPolicyLink(kPolicyKey);
+  for (const auto& v : c.values) StorePolicyValue(v.key, v.name, v.value);
+  if (c.denied) DenyPolicyKey(kPolicyKey);
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  if (c.logged.empty()) {
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>{pics_ + "a.jpg"});
+    EXPECT_FALSE(PathExists(log_));
+    EXPECT_EQ(StoredSettingText("LastImage"), pics_ + "a.jpg");
+  } else {
+    EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
+    EXPECT_EQ(LogMessages(log_), std::vector<std::string>{"The lock screen is set by policy: " + c.logged});
+    EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt) << "a set that failed was recorded";
+  }
+}
+
+const std::string kPolicyText = "HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization\\";
+const std::string kCspText = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP\\";
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, PolicyTest,
+    testing::Values(
+        PolicyCase{"NoneAtAll", {}, ""},
+        PolicyCase{"NoChangingLockScreen1",
+                   {Native(kPolicyKey, "NoChangingLockScreen", DwordValue(1))},
+                   kPolicyText + "NoChangingLockScreen = 1"},
+        PolicyCase{"NoChangingLockScreen0", {Native(kPolicyKey, "NoChangingLockScreen", DwordValue(0))}, ""},
+        PolicyCase{"NoChangingLockScreenAsText", {Native(kPolicyKey, "NoChangingLockScreen", TextValue("1"))}, ""},
+        PolicyCase{"LockScreenImage",
+                   {Native(kPolicyKey, "LockScreenImage", TextValue("C:\\Corp\\lock.jpg"))},
+                   kPolicyText + "LockScreenImage = C:\\Corp\\lock.jpg"},
+        PolicyCase{"LockScreenImageEmpty", {Native(kPolicyKey, "LockScreenImage", TextValue(""))}, ""},
+        PolicyCase{"LockScreenImageAsDword", {Native(kPolicyKey, "LockScreenImage", DwordValue(1))}, ""},
+        PolicyCase{"LockScreenImageStatus1",
+                   {Native(kCspKey, "LockScreenImageStatus", DwordValue(1)),
+                    Native(kCspKey, "LockScreenImagePath", TextValue("C:\\Corp\\csp.jpg"))},
+                   kCspText + "LockScreenImageStatus = 1, LockScreenImagePath = C:\\Corp\\csp.jpg"},
+        PolicyCase{"LockScreenImageStatus0",
+                   {Native(kCspKey, "LockScreenImageStatus", DwordValue(0)),
+                    Native(kCspKey, "LockScreenImagePath", TextValue("C:\\Corp\\csp.jpg"))},
+                   ""},
+        PolicyCase{"LockScreenImageStatusAsText",
+                   {Native(kCspKey, "LockScreenImageStatus", TextValue("1")),
+                    Native(kCspKey, "LockScreenImagePath", TextValue("C:\\Corp\\csp.jpg"))},
+                   ""},
+        PolicyCase{"FirstHolderNamed",
+                   {Native(kCspKey, "LockScreenImageStatus", DwordValue(1)),
+                    Native(kPolicyKey, "LockScreenImage", TextValue("C:\\Corp\\lock.jpg")),
+                    Native(kPolicyKey, "NoChangingLockScreen", DwordValue(1))},
+                   kPolicyText + "NoChangingLockScreen = 1"},
+        // Windows reads PersonalizationCSP in the 64-bit view; a 32-bit
+        // program must not take Wow6432Node's copy for it. (Policies is one
+        // key for both views.)
+        PolicyCase{"DecoyIn32BitView",
+                   {{kCspKey32, "LockScreenImageStatus", DwordValue(1)},
+                    {kCspKey32, "LockScreenImagePath", TextValue("C:\\Corp\\csp.jpg")}},
+                   ""},
+        PolicyCase{"KeyIsALinkToNothing", {}, "", true},
+        PolicyCase{"KeyRefusesAccess", {Native(kPolicyKey, "NoChangingLockScreen", DwordValue(1))}, "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without the assembly the Runtime is not called either.
+TEST_F(PolicyTest, APolicyStopsTheRuntimeWayToo) {
+  StorePolicyValue(kPolicyKey, "NoChangingLockScreen", DwordValue(1));
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+  ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called";
+  EXPECT_EQ(LogMessages(log_),
+            std::vector<std::string>{"The lock screen is set by policy: " + kPolicyText + "NoChangingLockScreen = 1"});
+}
+
+// Each run records the image it set and draws among the others: with three
+// pictures never the same twice in a row, and each of them in turn.
+TEST_F(QuorshiftTest, NeverTheSamePictureTwiceInARow) {
+  for (const char* name : {"a.jpg", "b.png", "sub\\c.gif"}) WriteFileBytes(pics_ + name, "x");
+  StoreSettings(true, pics_);
+
+  constexpr int kRuns = 60;
+  for (int i = 0; i < kRuns; ++i) ASSERT_EQ(RunQuorshift(), 0);
+  const auto images = ImagesSet();
+  ASSERT_EQ(images.size(), static_cast<std::size_t>(kRuns));
+  for (std::size_t i = 1; i < images.size(); ++i) EXPECT_NE(images[i], images[i - 1]) << "run " << i;
+  // Two of the three alone would alternate 59 times in a row: once in 2^59.
+  EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
+            (std::set<std::string>{pics_ + "a.jpg", pics_ + "b.png", pics_ + "sub\\c.gif"}));
+  EXPECT_EQ(StoredSettingText("LastImage"), images.back());
+}
+
+TEST_F(QuorshiftTest, OnePictureIsDrawnEveryTime) {
+  WriteFileBytes(pics_ + "only.jpg", "x");
+  StoreSettings(true, pics_);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(4, pics_ + "only.jpg"));
+}
+
+struct RecordCase {
+  const char* name;
+  std::string (*recorded)(const std::string& image);  // the record of the image, in another form
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordFormTest : public QuorshiftTest, public testing::WithParamInterface<RecordCase> {};
+
+// A record in another letter case or in the short form names the same picture,
+// as it does for Windows: the other picture comes every time.
+TEST_P(RecordFormTest, TheRecordedPictureComesNotAgain) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the names below are written in Windows-1252";
+  const std::string recorded = pics_ + "\xe4rger long name.jpg";  // ärger
+  const std::string other = pics_ + "other.jpg";
+  WriteFileBytes(recorded, "r");
+  WriteFileBytes(other, "o");
+  StoreSettings(true, pics_);
+  const std::string form = GetParam().recorded(recorded);
+  ASSERT_NE(form, recorded);
+
+  // With no record each is drawn with chance 1/2: ten times the other by chance happens once in 1024.
+  constexpr int kRuns = 10;
+  for (int i = 0; i < kRuns; ++i) {
+    StoreSetting("LastImage", TextValue(form));
+    ASSERT_EQ(RunQuorshift(), 0);
+  }
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(kRuns, other));
+}
+
+std::string UpperCase(const std::string& path) {
+  std::string upper = path;
+  ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+
+std::string ShortForm(const std::string& path) {
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = ::GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(shortPath, length) : path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RecordFormTest,
+                         testing::Values(RecordCase{"UpperCase", UpperCase}, RecordCase{"ShortName", ShortForm}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // In code page 932 the second byte of 表 (0x95 0x5C) and ソ (0x83 0x5C) is a
 // backslash: folders so named are searched as any other, and a program in

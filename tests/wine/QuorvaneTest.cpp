@@ -52,6 +52,7 @@ class QuorvaneTest : public testing::Test {
     user_ = GetLoggedUserName();
     RemoveLogonTask(user_, scratch_ + "cleanup.log");
     ClearSettingsKey();
+    ClearLockScreenPolicies();
   }
 
   void TearDown() override {
@@ -59,6 +60,7 @@ class QuorvaneTest : public testing::Test {
     RemoveLogonTask(user_, scratch_ + "cleanup.log");
     ResetFake();
     ClearSettingsKey();
+    ClearLockScreenPolicies();
   }
 
   // Starts the program with the double answering `currentImage` to the query,
@@ -173,6 +175,21 @@ int TextWidth(const std::string& text, const FontChoice& font) {
   return size.cx;
 }
 
+// The height of a text wrapped at `width` in the window's font as this screen scales it.
+int WrappedTextHeight(const std::string& text, const FontChoice& font, int width) {
+  const HDC screen = ::GetDC(nullptr);
+  const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
+  const int height = ::MulDiv(font.height, ::GetDeviceCaps(screen, LOGPIXELSY), 96);
+  const UniqueGdiObject handle(::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str()));
+  const HGDIOBJ old = ::SelectObject(screen, handle.get());
+  RECT box{0, 0, width, 0};
+  ::DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(screen, old);
+  return box.bottom;
+}
+
 bool Near(const std::array<int, 4>& colour, int red, int green, int blue) {
   return std::abs(colour[0] - red) < 24 && std::abs(colour[1] - green) < 24 && std::abs(colour[2] - blue) < 24;
 }
@@ -197,6 +214,7 @@ TEST_F(QuorvaneTest, FirstRunIsCentredWithoutAPictureAndCancelSavesOnlySettings)
   EXPECT_LE(TextWidth(WebLabelCaption(), kWebLabelFont), label.right);
 
   EXPECT_EQ(TextOf(Item(kFileEdit)), "");
+  EXPECT_EQ(TextOf(Item(kPolicyLabel)), "") << "no policy holds the lock screen";
   EXPECT_EQ(TextOf(Item(kFolderEdit)), kDefaultImageDir);
   EXPECT_FALSE(IsChecked(Item(kFolderCheckBox)));
   EXPECT_FALSE(::IsWindowEnabled(Item(kSelectFolderButton)));
@@ -255,6 +273,38 @@ TEST_F(QuorvaneTest, SaveSetsTheShownImageRegistersTheTaskAndStoresAll) {
   EXPECT_EQ(stored.AppPath, app_);
 }
 
+// Under a policy the window says so beside "Select Image"; Save && Exit still
+// stores the settings and registers the task, but starts no set.
+TEST_F(QuorvaneTest, APolicyIsToldInTheWindowAndSaveStillStoresTheSettings) {
+  StorePolicyValue("SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization", "NoChangingLockScreen", DwordValue(1));
+  const std::string current = pictures_ + "current.jpg";
+  WriteJpeg(current, 30, 30, 220);
+  Start(current);
+  WaitForStartup();
+  const HWND notice = Item(kPolicyLabel);
+  EXPECT_EQ(TextOf(notice), kPolicyNotice);
+  EXPECT_TRUE(::IsWindowVisible(notice));
+  RECT box{};
+  ::GetClientRect(notice, &box);
+  EXPECT_LE(WrappedTextHeight(kPolicyNotice, kFormFont, box.right), box.bottom) << "the notice is cut";
+  SaveScreenshot(TestProgramFolder() + "screenshots\\quorvane-policy.png");
+
+  ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+  SetTextOf(Item(kFolderEdit), pictures_);
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+            std::vector<std::string>{
+                "The lock screen is set by policy: "
+                "HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization\\NoChangingLockScreen = 1"});
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt);
+  const TSettings stored = Stored();
+  EXPECT_TRUE(stored.RandomImage);
+  EXPECT_EQ(stored.ImageDir, pictures_);
+}
+
 TEST_F(QuorvaneTest, SaveWithAMissingFolderRemovesTheTaskYetStoresTheText) {
   RegisterLogonTask(user_, app_, scratch_ + "setup.log");
   ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
@@ -305,6 +355,8 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
                                        L"SetImageFileAsync " + WideFromAnsi(chosen)}));
   EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log"));
+  // The next unlock draws another picture than the one just set.
+  EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(current));
 }
 
 TEST_F(QuorvaneTest, AppExitFromAnotherProgramSavesTheSettings) {

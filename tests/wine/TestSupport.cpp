@@ -335,6 +335,107 @@ void StoreSetting(const char* name, const StoredValue& value) {
 
 void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
 
+namespace {
+
+using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
+
+// RegDeleteTree would follow a link to its target; the link itself goes by its own handle.
+// A key that refuses every access (DenyPolicyKey) is given back to everyone
+// first: its owner may still change its DACL.
+void AllowEveryone(const char* key) {
+  UniqueKey opened;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, WRITE_DAC | KEY_WOW64_64KEY, opened.put()) != ERROR_SUCCESS) return;
+  SECURITY_DESCRIPTOR descriptor;
+  ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+  ::SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);  // no DACL: every access
+  ::RegSetKeySecurity(opened.get(), DACL_SECURITY_INFORMATION, &descriptor);
+}
+
+void DeleteKeyOrLink(const char* key) {
+  constexpr REGSAM view = KEY_WOW64_64KEY;
+  AllowEveryone(key);
+  UniqueKey link;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, REG_OPTION_OPEN_LINK, DELETE | KEY_QUERY_VALUE | view, link.put()) ==
+      ERROR_SUCCESS) {
+    DWORD type = REG_NONE;
+    if (::RegQueryValueExA(link.get(), "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+        type == REG_LINK) {
+      const auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+          reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+      if (deleteKey) deleteKey(link.get());
+      return;
+    }
+  }
+  UniqueKey parent;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS | view, parent.put()) == ERROR_SUCCESS) {
+    ::RegDeleteTreeA(parent.get(), nullptr);
+    parent.reset();
+    ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, view, 0);
+  }
+}
+
+}  // namespace
+
+void StorePolicyValue(const char* key, const char* name, const StoredValue& value) {
+  UniqueKey opened;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                              opened.put(), nullptr),
+            ERROR_SUCCESS)
+      << key;
+  ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                             static_cast<DWORD>(value.bytes.size())),
+            ERROR_SUCCESS)
+      << name;
+}
+
+void MakeDanglingPolicyLink(const char* key) {
+  UniqueKey link;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_CREATE_LINK,
+                              KEY_ALL_ACCESS | KEY_CREATE_LINK | KEY_WOW64_64KEY, nullptr, link.put(), nullptr),
+            ERROR_SUCCESS)
+      << key;
+  const std::wstring target = L"\\Registry\\Machine\\Software\\QuorvaneNoSuchKey";
+  ASSERT_EQ(
+      ::RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
+                       static_cast<DWORD>(target.size() * sizeof(wchar_t))),
+      ERROR_SUCCESS);
+}
+
+void DenyPolicyKey(const char* key) {
+  UniqueKey opened;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, WRITE_DAC | KEY_WOW64_64KEY, opened.put()), ERROR_SUCCESS);
+  // An empty DACL grants nothing to anyone.
+  SECURITY_DESCRIPTOR descriptor;
+  ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+  ACL acl;
+  ASSERT_TRUE(::InitializeAcl(&acl, sizeof acl, ACL_REVISION));
+  ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE));
+  ASSERT_EQ(::RegSetKeySecurity(opened.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+}
+
+void ClearLockScreenPolicies() {
+  for (const char* key : {"SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization",
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP",
+                          "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP"}) {
+    DeleteKeyOrLink(key);
+  }
+}
+
+std::optional<std::string> StoredSettingText(const char* name) {
+  UniqueKey key;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark\\Quorvane", 0, KEY_QUERY_VALUE, key.put()) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  char text[1024] = {};
+  DWORD type = REG_NONE, size = sizeof text - 1;
+  if (::RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
+    return std::nullopt;
+  }
+  return std::string(text);
+}
+
 std::string SystemPowerShell() { return SystemDirectory() + std::string(kPowerShellBelowSystemFolder); }
 
 std::string NativeSystemDirectory() {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,19 @@ StoredValue DwordValue(std::uint32_t value);
 void StoreSetting(const char* name, const StoredValue& value);
 // Removes HKCU\SOFTWARE\Tolvenark and everything below it.
 void ClearSettingsKey();
+
+// The values that hold the lock screen, written in HKLM's 64-bit view (where
+// Windows reads them) as a fixture wants them; "SOFTWARE\\Wow6432Node\\..."
+// names the 32-bit view's copy.
+void StorePolicyValue(const char* key, const char* name, const StoredValue& value);
+// Makes `key` a registry link to a key that does not exist.
+void MakeDanglingPolicyLink(const char* key);
+// Takes every right on `key` from everyone, its owner included.
+void DenyPolicyKey(const char* key);
+// Removes both policy keys and the 32-bit view's copy of PersonalizationCSP, links included.
+void ClearLockScreenPolicies();
+// A text value of the settings key; nothing when it is missing or not REG_SZ.
+std::optional<std::string> StoredSettingText(const char* name);
 
 // Where the bridge finds PowerShell: the double stands there in the test prefix.
 std::string SystemPowerShell();
