@@ -26,17 +26,8 @@ QEMU="$BED/qemu-i386"
 BINFMT=/proc/sys/fs/binfmt_misc
 BINFMT_NAME=quorvane-i386
 
-quietly() {  # runs a step, showing its output only when it fails
-  local log
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    echo "bed: failed: $*" >&2
-    exit 1
-  fi
-  rm -f "$log"
-}
+QUIETLY_WHO=bed
+source "$QV_ROOT/scripts/quietly.sh"
 
 # Every 32-bit x86 ELF file goes to qemu-i386; F opens it now, so that it also
 # serves inside the root.

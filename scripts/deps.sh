@@ -34,17 +34,8 @@ ensure_sources() {
   SRC=$src
 }
 
-quietly() {  # runs a step, showing its output only when it fails
-  local log
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    echo "deps: failed: $*" >&2
-    exit 1
-  fi
-  rm -f "$log"
-}
+QUIETLY_WHO=deps
+source scripts/quietly.sh
 
 cmake_cross() {  # source dir, build dir, target, proc, prefix, extra args...
   local source=$1 build=$2 t=$3 proc=$4 prefix=$5

@@ -356,7 +356,7 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log"));
   // The next unlock draws another picture than the one just set.
-  EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(current));
+  EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(chosen));
 }
 
 TEST_F(QuorvaneTest, AppExitFromAnotherProgramSavesTheSettings) {
