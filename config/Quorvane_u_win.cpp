@@ -291,7 +291,10 @@ void TLockScreenForm::LoadPicture(const std::string& path) {
   RECT box;
   ::GetClientRect(image, &box);
   picture_.LoadFromFile(path, TargetSize{box.right - box.left, box.bottom - box.top});
-  ::InvalidateRect(image, nullptr, FALSE);
+  // Painted now, before the caller names the file in the box: a paint left to
+  // the queue comes later, and a slow machine would show the new name over the
+  // previous picture.
+  ::RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TLockScreenForm::DrawScreenImage(const DRAWITEMSTRUCT& item) const {

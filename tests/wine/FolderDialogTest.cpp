@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FolderDialog.h"
+#include "ScreenCheck.h"
 #include "TestSupport.h"
 #include "ui/Dialogs.h"
 #include "win/WinError.h"
@@ -41,11 +42,9 @@ HWND FindOwnWindow(const char* className, HWND other = nullptr) {
 }
 
 HWND WaitForOwnWindow(const char* className, HWND other = nullptr) {
-  for (int i = 0; i < 200; ++i) {
-    if (const HWND window = FindOwnWindow(className, other)) return window;
-    ::Sleep(50);
-  }
-  return nullptr;
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindOwnWindow(className, other)) != nullptr; }, TestDeadline(10000));
+  return window;
 }
 
 std::string WindowText(HWND window) {
@@ -96,15 +95,13 @@ class Selection {
       path_ = WithoutTrailingBackslash(path);
     };
   }
-  bool WaitFor(const std::string& path, int milliseconds = 10000) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (path_ == path) return true;
-      }
-      ::Sleep(50);
-    }
-    return false;
+  bool WaitFor(const std::string& path, DWORD milliseconds = TestDeadline(10000)) {
+    return WaitUntil(
+        [&] {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          return path_ == path;
+        },
+        milliseconds);
   }
   // Wine's browser now and then drops the selection it is asked for while it
   // opens (it then reports no selection at all); the driver asks once more,
@@ -195,15 +192,18 @@ TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
   Selection selection;
   selection.Watch(dialog);
   std::string caption, prompted;
-  bool reopened = false;
+  bool painted = false, reopened = false;
   {
     Driver driver([&] {
       const HWND browser = WaitForOwnWindow("#32770");
       if (!browser || !selection.WaitForOrSelect(browser, start_)) return;
       const HWND button = ::GetDlgItem(browser, 255);
       caption = WindowText(button);
-      ::Sleep(300);  // let it paint
-      SaveScreenshot(TestProgramFolder() + "screenshots\\folder-dialog-own-button.png");
+      const RECT buttonOnScreen = ScreenRectOf(button);
+      painted = WaitForScreen(TestProgramFolder() + "screenshots\\folder-dialog-own-button.png",
+                              [&](const DecodedPicture& screen) {
+                                return HasInk(screen, buttonOnScreen, ::GetSysColor(COLOR_BTNFACE));
+                              });
       ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(255, BN_CLICKED), reinterpret_cast<LPARAM>(button));
       const HWND prompt = WaitForOwnWindow(kInputBoxClass);
       if (!prompt) return;
@@ -217,6 +217,7 @@ TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
     EXPECT_TRUE(dialog.Execute());
   }
   EXPECT_EQ(caption, "New folder");
+  EXPECT_TRUE(painted) << "the button's caption never showed";
   EXPECT_EQ(prompted, "New folder");
   EXPECT_TRUE(reopened);
   EXPECT_TRUE(PathExists(start_ + "\\Made\\Deeper"));

@@ -16,6 +16,7 @@
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
 #include "PictureFixtures.h"
+#include "ScreenCheck.h"
 #include "Settings.h"
 #include "TaskDefinition.h"
 #include "TaskLookup.h"
@@ -83,7 +84,7 @@ class QuorvaneTest : public testing::Test {
   bool StartAndCloseBeforeStartup(const std::string& currentImage) {
     StartHidden(currentImage);
     const DWORD id = ::GetProcessId(child_.process.get());
-    const ULONGLONG until = ::GetTickCount64() + 20000;
+    const ULONGLONG until = ::GetTickCount64() + TestDeadline(20000);
     while (!(window_ = FindProcessWindow(id, kLockScreenFormClass, true)) && ::GetTickCount64() < until) ::Sleep(0);
     if (!window_) return false;
     ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
@@ -94,7 +95,7 @@ class QuorvaneTest : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !TextOf(Item(kFolderEdit)).empty(); })) << "start-up did not end";
   }
   void WaitForExit() {
-    ASSERT_EQ(child_.Wait(30000), WAIT_OBJECT_0) << "the program did not end";
+    ASSERT_EQ(child_.Wait(TestDeadline(30000)), WAIT_OBJECT_0) << "the program did not end";
     DWORD code = 1;
     ::GetExitCodeProcess(child_.process.get(), &code);
     EXPECT_EQ(code, 0u);
@@ -121,19 +122,23 @@ class QuorvaneTest : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
   }
 
-  // The screen's colour at the middle of the picture box.
-  std::array<int, 4> PreviewColour(const std::string& shotName) {
-    const HWND image = Item(kScreenImage);
-    RECT box{};
-    ::GetClientRect(image, &box);
-    POINT middle{box.right / 2, box.bottom / 2};
-    ::ClientToScreen(image, &middle);
+  // Whether the middle of the picture box shows this colour, waiting for the
+  // window to paint it; a failure says what the last screenshot showed there.
+  testing::AssertionResult PreviewShows(const std::string& shotName, int red, int green, int blue) const {
+    const POINT middle = ScreenCentreOf(Item(kScreenImage));
     const std::string shot = TestProgramFolder() + "screenshots\\" + shotName;
-    SaveScreenshot(shot);
-    const std::string bytes = ReadFileBytes(shot);
-    const auto picture = DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                   TargetSize{4096, 4096}, shot);
-    return PixelAt(picture, middle.x, middle.y);
+    std::array<int, 4> seen{};
+    const bool shown = WaitForScreen(shot, [&](const DecodedPicture& screen) {
+      seen = ScreenColour(screen, middle);
+      return NearColour(seen, red, green, blue);
+    });
+    if (shown) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the preview's middle (" << middle.x << ", " << middle.y << ") shows RGB "
+                                       << seen[0] << ", " << seen[1] << ", " << seen[2] << " instead of " << red
+                                       << ", " << green << ", " << blue << " (last screenshot: " << shot << ")";
+  }
+  testing::AssertionResult PreviewShows(const std::string& shotName, COLORREF colour) const {
+    return PreviewShows(shotName, GetRValue(colour), GetGValue(colour), GetBValue(colour));
   }
 
   // Selects a folder in the program's folder browser, as a click would: the
@@ -190,10 +195,6 @@ int WrappedTextHeight(const std::string& text, const FontChoice& font, int width
   return box.bottom;
 }
 
-bool Near(const std::array<int, 4>& colour, int red, int green, int blue) {
-  return std::abs(colour[0] - red) < 24 && std::abs(colour[1] - green) < 24 && std::abs(colour[2] - blue) < 24;
-}
-
 TEST_F(QuorvaneTest, FirstRunIsCentredWithoutAPictureAndCancelSavesOnlySettings) {
   StoreSetting("Path", TextValue(elsewhere_));
   Start("");
@@ -219,8 +220,7 @@ TEST_F(QuorvaneTest, FirstRunIsCentredWithoutAPictureAndCancelSavesOnlySettings)
   EXPECT_FALSE(IsChecked(Item(kFolderCheckBox)));
   EXPECT_FALSE(::IsWindowEnabled(Item(kSelectFolderButton)));
   EXPECT_FALSE(::IsWindowEnabled(Item(kFolderEdit)));
-  EXPECT_TRUE(Near(PreviewColour("quorvane-first-run.png"), GetRValue(::GetSysColor(COLOR_BTNFACE)),
-                   GetGValue(::GetSysColor(COLOR_BTNFACE)), GetBValue(::GetSysColor(COLOR_BTNFACE))));
+  EXPECT_TRUE(PreviewShows("quorvane-first-run.png", ::GetSysColor(COLOR_BTNFACE)));
 
   // Checking the box enables the folder controls; unchecking disables them.
   ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
@@ -251,7 +251,7 @@ TEST_F(QuorvaneTest, SaveSetsTheShownImageRegistersTheTaskAndStoresAll) {
   EXPECT_EQ(Frame().left, 100);
   EXPECT_EQ(Frame().top, 50);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
-  EXPECT_TRUE(Near(PreviewColour("quorvane-current-image.png"), 220, 30, 30));
+  EXPECT_TRUE(PreviewShows("quorvane-current-image.png", 220, 30, 30));
   // No folder stored: the current image's folder stands in.
   EXPECT_EQ(TextOf(Item(kFolderEdit)), scratch_ + "pictures");
 
@@ -287,7 +287,10 @@ TEST_F(QuorvaneTest, APolicyIsToldInTheWindowAndSaveStillStoresTheSettings) {
   RECT box{};
   ::GetClientRect(notice, &box);
   EXPECT_LE(WrappedTextHeight(kPolicyNotice, kFormFont, box.right), box.bottom) << "the notice is cut";
-  SaveScreenshot(TestProgramFolder() + "screenshots\\quorvane-policy.png");
+  const RECT noticeOnScreen = ScreenRectOf(notice);
+  EXPECT_TRUE(WaitForScreen(TestProgramFolder() + "screenshots\\quorvane-policy.png", [&](const DecodedPicture& screen) {
+    return HasInk(screen, noticeOnScreen, ::GetSysColor(COLOR_BTNFACE));
+  })) << "the notice is not painted";
 
   ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
   SetTextOf(Item(kFolderEdit), pictures_);
@@ -392,7 +395,7 @@ TEST_F(QuorvaneTest, ARefusedPictureIsReportedAndTheOldOneStays) {
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_NE(TextOf(FindControl(box, kMessageTextId)).find(broken), std::string::npos);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
-  EXPECT_TRUE(Near(PreviewColour("quorvane-refused-picture.png"), 30, 200, 30));
+  EXPECT_TRUE(PreviewShows("quorvane-refused-picture.png", 30, 200, 30));
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
 
@@ -403,7 +406,7 @@ TEST_F(QuorvaneTest, ARefusedPictureIsReportedAndTheOldOneStays) {
   ::PostMessageA(Item(kScreenImage), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   ChooseFile(blue);
   ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kFileEdit)) == blue; }));
-  EXPECT_TRUE(Near(PreviewColour("quorvane-chosen-picture.png"), 30, 30, 220));
+  EXPECT_TRUE(PreviewShows("quorvane-chosen-picture.png", 30, 30, 220));
 
   PostClick(Item(kCancelButton));
   WaitForExit();

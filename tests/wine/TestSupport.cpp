@@ -12,6 +12,7 @@
 #include "LineList.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
+#include "WindowDriver.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 #include "win/WinRtInterfaces.h"
@@ -310,7 +311,7 @@ void SaveScreenshot(const std::string& path) {
   const std::wstring target = UnixPath(WideFromAnsi(path));
   StartUnixProgram(L"Z:\\bin\\sh -c \"xwd -root | /usr/bin/convert xwd:- png:'" + target + L".part' && mv '" + target +
                    L".part' '" + target + L"'\"");
-  for (int i = 0; i < 200 && !PathExists(path); ++i) ::Sleep(50);
+  WaitUntil([&] { return PathExists(path); }, TestDeadline(10000));
   EXPECT_TRUE(PathExists(path)) << "no screenshot at " << path;
 }
 

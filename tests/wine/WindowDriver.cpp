@@ -1,5 +1,7 @@
 #include "WindowDriver.h"
 
+#include <cstdlib>
+
 namespace {
 
 struct WindowSearch {
@@ -36,6 +38,15 @@ BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
 }
 
 }  // namespace
+
+DWORD TestDeadline(DWORD milliseconds) {
+  static const DWORD scale = [] {
+    const char* text = std::getenv("QUORVANE_TEST_TIMEOUT_SCALE");
+    const long value = text ? std::strtol(text, nullptr, 10) : 1;
+    return static_cast<DWORD>(value >= 1 && value <= 100 ? value : 1);
+  }();
+  return milliseconds * scale;
+}
 
 HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo) {
   WindowSearch search{processId, className, hiddenToo, nullptr};

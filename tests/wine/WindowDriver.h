@@ -6,11 +6,16 @@
 
 #include <string>
 
+// `milliseconds` times the test's time-limit factor (QUORVANE_TEST_TIMEOUT_SCALE,
+// set by ctest): a slower bed, such as the 32-bit programs under an emulator,
+// stretches every wait a test makes as it stretches the test's own limit.
+DWORD TestDeadline(DWORD milliseconds);
+
 // A visible top-level window of the process with this class, or null; with
 // `hiddenToo` also one that is not shown yet.
 HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo = false);
 // The same, waiting up to `milliseconds` for it to appear.
-HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = 20000);
+HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = TestDeadline(20000));
 
 // A control by identifier, looked for among all descendants.
 HWND FindControl(HWND window, int id);
@@ -22,7 +27,7 @@ bool IsChecked(HWND checkBox);
 
 // Waits until `condition` holds, for up to `milliseconds`; whether it did.
 template <typename Condition>
-bool WaitUntil(Condition condition, DWORD milliseconds = 20000) {
+bool WaitUntil(Condition condition, DWORD milliseconds = TestDeadline(20000)) {
   for (DWORD waited = 0;; waited += 50) {
     if (condition()) return true;
     if (waited >= milliseconds) return false;

@@ -7,6 +7,7 @@ set(QUORVANE_WINE_ENV
   "WINEDEBUG=-all"
   "WINEDLLOVERRIDES=mscoree,mshtml="
   "LC_ALL=C.UTF-8"
+  "QUORVANE_TEST_TIMEOUT_SCALE=${QUORVANE_TEST_TIMEOUT_SCALE}"
 )
 set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
 # The tests run the programs as shipped: the stripped copies in dist/.
@@ -44,6 +45,9 @@ endif()
 add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
+# Screenshots read back as pixels, for the tests that check what a window shows.
+add_library(wine_screen_check STATIC wine/ScreenCheck.cpp)
+target_link_libraries(wine_screen_check PUBLIC wine_test_support config_portable)
 
 # Readies the prefix before any Windows test: the double in place, and the
 # Japanese and Finnish locales for the cases that run in them.
@@ -109,12 +113,12 @@ quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
 # Scheduler's interface (its own schtasks.exe, started from there, neither).
 add_test(NAME logon_task_tests_scheduler_unreachable COMMAND logon_task_tests)
 set_tests_properties(logon_task_tests_scheduler_unreachable PROPERTIES
-  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;GTEST_FILTER=*SchedulerUnreachable*"
+  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;QUORVANE_TEST_TIMEOUT_SCALE=${QUORVANE_TEST_TIMEOUT_SCALE};GTEST_FILTER=*SchedulerUnreachable*"
   RESOURCE_LOCK wine_user_state
   FIXTURES_REQUIRED wine_prefix)
 quorvane_test_timeout(logon_task_tests_scheduler_unreachable 60)
 quorvane_wine_test(folder_dialog_tests wine/FolderDialogTest.cpp TIMEOUT 300)
-target_link_libraries(folder_dialog_tests PRIVATE config_ui)
+target_link_libraries(folder_dialog_tests PRIVATE config_ui wine_screen_check)
 quorvane_locale_run(folder_dialog_tests GermanLocale de_DE 60)
 quorvane_locale_run(folder_dialog_tests PolishLocale pl_PL 60)
 
@@ -126,7 +130,7 @@ target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::p
 
 quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
-target_link_libraries(quorvane_tests PRIVATE config_portable)
+target_link_libraries(quorvane_tests PRIVATE config_portable wine_screen_check)
 add_dependencies(quorvane_tests Quorvane)
 set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}")
 
