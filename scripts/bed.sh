@@ -9,12 +9,21 @@
 #
 #   scripts/bed.sh setup          sets the bed up once; quiet when it is ready
 #   scripts/bed.sh run CMD [ARG]  runs CMD inside the bed, in the current folder
+#   scripts/bed.sh leftovers      lists what a run of this bed left behind, if
+#                                 anything (processes, its binfmt_misc entry);
+#                                 fails when there is something
 #
 # `run` mounts /proc, /sys, /dev, a private /tmp and the checkout (at its own
 # path, so the build tree's paths hold) in a mount namespace of its own: the
 # mounts are undone when CMD ends, however it ends, and the host never sees
 # them. It has no network either, so no X or wineserver socket is shared with
-# the host.
+# the host. CMD is the first process of a PID namespace of its own: when it
+# ends, or the run is killed, every process it left (a wineserver, Xvfb, a
+# background job) ends with it.
+#
+# The kernel hands 32-bit ELF files to qemu-i386 through a binfmt_misc entry
+# named after the bed; it is registered while a set-up or a run of this bed is
+# under way and removed when the last one ends. Set-ups of one bed take turns.
 set -euo pipefail
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$QV_ROOT/scripts/bed.env"
@@ -24,7 +33,14 @@ BED="$CACHE/$BED_SUITE-$(sha256sum <"$QV_ROOT/scripts/bed.env" | cut -c1-12)"
 ROOT="$BED/root"
 QEMU="$BED/qemu-i386"
 BINFMT=/proc/sys/fs/binfmt_misc
-BINFMT_NAME=quorvane-i386
+# A name of this bed's own: another bed (another cache, another bed.env) has
+# its own entry, and neither removes the other's.
+BED_ID=$(printf '%s' "$BED" | sha256sum | cut -c1-12)
+BINFMT_NAME=quorvane-i386-$BED_ID
+# Held shared by every set-up and run of this bed; whoever can take it alone
+# at its end is the last, and removes the entry.
+USE_LOCK="$CACHE/.$BED_ID.use.lock"
+SETUP_LOCK="$CACHE/.$BED_ID.setup.lock"
 
 QUIETLY_WHO=bed
 source "$QV_ROOT/scripts/quietly.sh"
@@ -44,6 +60,30 @@ register_qemu() {
   printf ':%s:M::%s:%s:%s:F\n' "$BINFMT_NAME" "$magic" "$mask" "$QEMU" >"$BINFMT/register"
 }
 
+unregister_qemu() {
+  [ -f "$BINFMT/$BINFMT_NAME" ] && echo -1 >"$BINFMT/$BINFMT_NAME"
+  return 0
+}
+
+# Marks this process as a user of the bed until it ends (shared lock on USE_LOCK).
+begin_use() {
+  mkdir -p "$CACHE"
+  exec {use_lock}>"$USE_LOCK"
+  flock -s "$use_lock"
+  trap end_use EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# The last user of the bed removes its binfmt_misc entry: the kernel then
+# hands no 32-bit file on this machine to the bed's qemu any more.
+end_use() {
+  [ -n "${use_lock:-}" ] || return 0
+  if flock -x -n "$use_lock"; then unregister_qemu; fi
+  exec {use_lock}>&-
+  use_lock=
+}
+
 # Runs a command inside a root, with its mounts in a namespace of this command.
 in_root() {  # root, command...
   unshare --mount --propagation private -- "$QV_ROOT/scripts/bed.sh" __enter "$@"
@@ -52,8 +92,13 @@ in_root() {  # root, command...
 # The same without the network: X servers also listen on abstract sockets,
 # which belong to the network namespace, so the bed's Xvfb :90 would otherwise
 # meet the host's.
+# A PID namespace too: its first process is `__enter`, and when that ends
+# the kernel ends every process left in it. unshare takes it down when it is
+# killed itself (--kill-child), and is killed when this script is, even by a
+# signal no trap sees (--pdeathsig).
 in_bed() {  # command...
-  unshare --mount --net --propagation private -- "$QV_ROOT/scripts/bed.sh" __enter "$ROOT" "$@"
+  setpriv --pdeathsig KILL -- unshare --mount --net --pid --fork --kill-child --propagation private -- \
+    "$QV_ROOT/scripts/bed.sh" __enter "$ROOT" "$@"
 }
 
 enter() {  # root, command...: runs in the new mount namespace
@@ -103,19 +148,46 @@ EOF
 
 setup() {
   if [ ! -f "$BED/.complete" ]; then
-    local start=$SECONDS
-    echo "bed: setting up the 32-bit test bed in $BED (once per machine)"
-    mkdir -p "$CACHE"
-    build_root
-    echo "bed: set up in $((SECONDS - start)) s"
+    local setup_lock
+    exec {setup_lock}>"$SETUP_LOCK"
+    if ! flock -n "$setup_lock"; then
+      echo "bed: another set-up of $BED is under way; waiting for it"
+      flock "$setup_lock"
+    fi
+    if [ ! -f "$BED/.complete" ]; then
+      local start=$SECONDS
+      echo "bed: setting up the 32-bit test bed in $BED (once per machine)"
+      build_root
+      echo "bed: set up in $((SECONDS - start)) s"
+    fi
+    exec {setup_lock}>&-
   fi
   register_qemu
 }
 
+# Processes whose root is the bed's, and the bed's binfmt_misc entry.
+leftovers() {
+  local found=0 link pid
+  for link in /proc/[0-9]*/root; do
+    pid=${link#/proc/}
+    pid=${pid%/root}
+    if [ "$(readlink "$link" 2>/dev/null)" = "$ROOT" ]; then
+      echo "bed: process $pid is left: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+      found=1
+    fi
+  done
+  if [ -f "$BINFMT/$BINFMT_NAME" ]; then
+    echo "bed: the binfmt_misc entry $BINFMT_NAME is left"
+    found=1
+  fi
+  return $found
+}
+
 main() {
   case ${1:-} in
-    setup) setup ;;
-    run) shift && setup && in_bed "$@" ;;
+    setup) begin_use && setup ;;
+    run) shift && begin_use && setup && in_bed "$@" ;;
+    leftovers) leftovers ;;
     __enter) shift && enter "$@" ;;
     *) echo "usage: $0 setup | run COMMAND [ARG...]" >&2 && exit 2 ;;
   esac

@@ -4,6 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# One build of a checkout at a time: two ninja runs in one tree spoil each other.
+mkdir -p build
+exec {build_lock}>build/.build.lock
+if ! flock -n "$build_lock"; then
+  echo "build: another build of this checkout is under way; waiting for it" >&2
+  flock "$build_lock"
+fi
+
 scripts/deps.sh
 
 for preset in win32 win64 native; do

@@ -72,6 +72,13 @@ build_target() {  # triplet, processor
 }
 
 if [ ! -f "$ROOT/i686-w64-mingw32/.complete" ] || [ ! -f "$ROOT/x86_64-w64-mingw32/.complete" ]; then
+  # Checkouts share the cache: one builds, the others wait and find it ready.
+  mkdir -p "$CACHE"
+  exec {deps_lock}>"$CACHE/.$IMAGE_LIBS_KEY.lock"
+  if ! flock -n "$deps_lock"; then
+    echo "deps: another checkout is building the image libraries; waiting for it"
+    flock "$deps_lock"
+  fi
   ensure_sources
   build_target i686-w64-mingw32 x86
   build_target x86_64-w64-mingw32 AMD64

@@ -32,4 +32,7 @@ scripts/wine-tests.sh win64 || status=1
 wait "$bed_suite" || status=1
 echo "--- the 32-bit suite in the 32-bit bed ($bed_log):"
 cat "$bed_log"
+# A run of the bed leaves nothing behind: a job the command left running ends
+# with it, and the last run removes the bed's binfmt_misc entry.
+scripts/bed.sh run sh -c 'sleep 600 & exit 0' && scripts/bed.sh leftovers || status=1
 exit $status

@@ -16,22 +16,40 @@ WINESERVER=/usr/lib/wine/wineserver64
 # Creates the prefix once and starts a persistent server for it: each program
 # then starts in about 0.1 s instead of a second or more.
 wine_start() {
-  mkdir -p "$WINEPREFIX"
+  wine_lock_prefix
   # A server that some earlier program started would refuse a persistent one.
   "$WINESERVER" -k >/dev/null 2>&1 || true
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  wine_server_start
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+    "$WINE64" wineboot -i </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&-
     wine_no_crash_debugger
     # Services that started while the new prefix was being set up stay stuck
     # (the Task Scheduler never answers): start them again with a new server.
     "$WINESERVER" -k >/dev/null 2>&1 || true
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    wine_server_start
   fi
   # The first program also starts Wine's background services, which live as
   # long as the server: they must not inherit a caller's output pipes, or a
   # reader of those pipes (ctest) would wait for them for ever.
-  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- || true
+}
+
+# One run at a time uses a prefix: a second run of the same checkout would
+# stop the first one's server (and with it its programs) and start its own. The
+# lock is this shell's, held until it ends; the server and the services do not
+# inherit it, so a run killed before its clean-up leaves no holder behind.
+wine_lock_prefix() {
+  mkdir -p "$WINEPREFIX"
+  [ -n "${QV_PREFIX_LOCK:-}" ] && return 0
+  exec {QV_PREFIX_LOCK}>"$WINEPREFIX.lock"
+  if ! flock -n "$QV_PREFIX_LOCK"; then
+    echo "wine: another run uses $WINEPREFIX; waiting for it to end" >&2
+    flock "$QV_PREFIX_LOCK"
+  fi
+}
+
+wine_server_start() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&-
 }
 
 # A crash ends the program instead of starting winedbg, which waits for ever
