@@ -82,3 +82,11 @@ inline std::optional<std::u16string> ReadAsTaskSetCommandLine(std::u16string_vie
   if (line.substr(0, scriptHead.size()) != scriptHead) return std::nullopt;
   return image->value;
 }
+
+// The image path in a wide command line as a test program records it;
+// nothing for any other line.
+inline std::optional<std::wstring> AsTaskImageOf(std::wstring_view line) {
+  const auto image = ReadAsTaskSetCommandLine(std::u16string(line.begin(), line.end()));
+  if (!image) return std::nullopt;
+  return std::wstring(image->begin(), image->end());
+}
