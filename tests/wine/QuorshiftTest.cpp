@@ -658,51 +658,46 @@ class WithoutTheAssemblyTest : public QuorshiftTest {
 struct DrawnImageCase {
   const char* name;
   unsigned codePage;
-  std::string folder;  // below the pictures folder: ImageDir
+  std::string folder;  // below the pictures folder: ImageDir as written
   std::string file;
-  bool passes;  // whether PowerShell can be given the path
 };
 void PrintTo(const DrawnImageCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawnImageRouteTest : public WithoutTheAssemblyTest, public testing::WithParamInterface<DrawnImageCase> {};
 
+// The program reads the folder as the registry gives it back; a name that
+// PowerShell could not be given (a lead byte before an apostrophe in code page
+// 932) never gets there: the registry keeps its text in UTF-16, and gives back
+// the character the lead byte stood for, without the apostrophe.
 TEST_P(DrawnImageRouteTest, EachBitnessSetsTheDrawnImageItsWay) {
   const auto& c = GetParam();
   ASSERT_EQ(::GetACP(), c.codePage) << "run in the locale of the code page";
-  const std::string folder = pics_ + c.folder;
+  const std::string written = pics_ + c.folder;
+  StoreSettings(true, written);
+  const std::string folder = StoredSettingText("ImageDir").value_or("");
+  EXPECT_EQ(folder == written, QuoteForPowerShell(written, CodePageCodec(0)).has_value()) << folder;
   const std::string image = folder + c.file;
   WriteFileBytes(image, "x");
-  StoreSettings(true, folder);
 
   ASSERT_EQ(RunQuorshift(), 0);
-  if (!IsWow64()) {
-    ExpectSetInProcess(image);
-    EXPECT_TRUE(StoredSettingText("LastImage").has_value());
-    return;
-  }
-  EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit program";
-  if (c.passes) {
+  if (IsWow64()) {
     ExpectTheAsTaskLine(image);
+    EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit program";
     EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
-    EXPECT_EQ(StoredSettingText("LastImage"), image);
   } else {
-    EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
-    auto expected = RouteLines();
-    expected.push_back("Image path cannot be passed to PowerShell: " + image);
-    EXPECT_EQ(LogMessages(log_), expected);
-    EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt) << "a set that failed was recorded";
+    ExpectSetInProcess(image);
   }
+  EXPECT_EQ(StoredSettingText("LastImage"), image);
 }
 
-// In code page 932 a folder named with a lead byte before an apostrophe is
-// still searched, but the path it gives cannot reach PowerShell unchanged.
 INSTANTIATE_TEST_SUITE_P(
     Names, DrawnImageRouteTest,
-    testing::Values(DrawnImageCase{"Plain", 1252, "", "a.jpg", true},
-                    DrawnImageCase{"Apostrophes", 1252, "Bob's\\", "Rock'n'Roll.jpg", true},
-                    DrawnImageCase{"NonAscii", 1252, "F\xfcr \xc5sa\\", "caf\xe9 \x80.jpg", true},
-                    DrawnImageCase{"BracketsInFolder", 1252, "[old] pics\\", "a.jpg", true},
-                    DrawnImageCase{"CodePage932CannotBeGiven", 932, "\x81';calc;'\\", "in.jpg", false}),
+    testing::Values(DrawnImageCase{"Plain", 1252, "", "a.jpg"},
+                    DrawnImageCase{"Apostrophes", 1252, "Bob's\\", "Rock'n'Roll.jpg"},
+                    DrawnImageCase{"NonAscii", 1252, "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
+                    DrawnImageCase{"BracketsInFolder", 1252, "[old] pics\\", "[1] a.jpg"},
+                    DrawnImageCase{"CodePage932Quotes", 932, "\x95\x5c\x81\x66;calc;\x81\x65\\", "in'.jpg"},
+                    DrawnImageCase{"CodePage932CannotBeGiven", 932, "\x81';calc;'\\", "in.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AsTaskAnswerCase {
