@@ -344,6 +344,10 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
   UnregisterFakeRuntime();
   RegisterFakeRuntime();
   ConfigureFakeRuntime({.recordFile = runtimeRecord});
+  // The double names the current image to the query alone: a set that
+  // PowerShell makes prints nothing.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  const ScopeExit answerAll([] { ClearEnv("QV_FAKE_ONLY_FOR"); });
   Start(current);
   WaitForStartup();
   PostClick(Item(kSelectFileButton));
@@ -892,5 +896,64 @@ INSTANTIATE_TEST_SUITE_P(
                                   0, "Powershell error: Unable to find type [System.WindowsRuntimeSystemExtensions]."},
                     NoLibraryCase{"ExitCodeIsAFailure", "{P}a.jpg", "", 1, "powershell.exe ended with exit code 1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program of the other Windows build, which runs where this one's tests run
+// (the 64-bit build in the 32-bit bed), as a Windows path; empty elsewhere.
+std::string OtherBuildProgram(const char* name) {
+  const char* unixPath = std::getenv("QUORVANE_OTHER_DIST");
+  if (!unixPath || !*unixPath) return {};
+  std::string path = std::string("Z:") + unixPath + "\\" + name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// Either zip may replace the other in the same folder: both builds keep their
+// settings in the same key, and the task names quorshift.exe by its folder.
+// The 64-bit window saves with random images on and registers the task; the
+// 32-bit programs then take its place, find the settings as saved, launch no
+// schtasks.exe for a task that is still right, and draw from that folder.
+TEST_F(QuorvaneTest, TheOtherBuildInTheSameFolderKeepsTheSettingsAndTheTask) {
+  if (OtherBuildProgram("Quorvane.exe").empty()) GTEST_SKIP() << "the other build's programs do not run here";
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  WriteJpeg(pictures_ + "a.jpg", 220, 30, 30);
+  const auto install = [&](const std::string& config, const std::string& applier) {
+    ASSERT_TRUE(::CopyFileA(config.c_str(), (app_ + "Quorvane.exe").c_str(), FALSE)) << config;
+    ASSERT_TRUE(::CopyFileA(applier.c_str(), (app_ + "quorshift.exe").c_str(), FALSE)) << applier;
+  };
+
+  install(OtherBuildProgram("Quorvane.exe"), OtherBuildProgram("quorshift.exe"));
+  Start("");
+  WaitForStartup();
+  ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+  SetTextOf(Item(kFolderEdit), pictures_);
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane"))) << ReadFileBytes(app_ + "Quorvane.log");
+  const std::string registered = ReadTaskRecord();
+  ASSERT_NE(registered, "");
+
+  // The other build's window may have launched schtasks.exe through the double.
+  const std::size_t launched = SchtasksRuns(schtasksRecord).size();
+  install(QuorvaneExe(), QuorshiftExe());
+  Start("");
+  WaitForStartup();
+  EXPECT_TRUE(IsChecked(Item(kFolderCheckBox)));
+  EXPECT_EQ(TextOf(Item(kFolderEdit)), pictures_);
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(SchtasksRuns(schtasksRecord).size(), launched) << "the task was registered again";
+  EXPECT_EQ(ReadTaskRecord(), registered);
+  EXPECT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+
+  ForgetRuns();
+  ConfigureFake({.recordFile = Record()}, scratch_);
+  ASSERT_EQ(RunProgram('"' + app_ + "quorshift.exe\"", elsewhere_, 60000), 0);
+  const auto runs = PowerShellRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NE(runs[0].commandLine.find("$image = '" + pictures_ + "a.jpg';"), std::string::npos) << runs[0].commandLine;
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
 
 }  // namespace
