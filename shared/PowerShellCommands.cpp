@@ -75,7 +75,8 @@ std::optional<std::string> BuildAsTaskSetCommandLine(std::string_view imagePath,
   const auto image = QuoteForPowerShell(imagePath, codec);
   if (!image) return std::nullopt;
   // .NET's bridge to the Runtime's asynchronous calls lives in its own assembly.
-  std::string line = "powershell.exe -NoProfile -NonInteractive Add-Type -AssemblyName System.Runtime.WindowsRuntime;\"$image = '";
+  std::string line =
+      "powershell.exe -NoProfile -NonInteractive Add-Type -AssemblyName System.Runtime.WindowsRuntime;\"$image = '";
   line += *image;
   line += "';";
   line += kAsTaskSetScript;

@@ -21,12 +21,11 @@ TEST_P(RouteTest, LibraryAndBitnessChooseTheRoute) {
   EXPECT_EQ(ChooseSetRoute(c.libraryPresent, c.wow64), c.route);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RouteTest,
-    testing::Values(RouteCase{"LibraryNativeProcess", true, false, SetRoute::PoshWinRT},
-                    RouteCase{"LibraryUnderWow64", true, true, SetRoute::PoshWinRT},
-                    RouteCase{"NoLibraryNativeProcess", false, false, SetRoute::InProcess},
-                    RouteCase{"NoLibraryUnderWow64", false, true, SetRoute::PowerShellAsTask}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RouteTest,
+                         testing::Values(RouteCase{"LibraryNativeProcess", true, false, SetRoute::PoshWinRT},
+                                         RouteCase{"LibraryUnderWow64", true, true, SetRoute::PoshWinRT},
+                                         RouteCase{"NoLibraryNativeProcess", false, false, SetRoute::InProcess},
+                                         RouteCase{"NoLibraryUnderWow64", false, true, SetRoute::PowerShellAsTask}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

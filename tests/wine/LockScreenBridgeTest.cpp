@@ -190,8 +190,9 @@ class WithoutTheLibraryTest : public LockScreenBridgeTest {
       EXPECT_EQ(runs[0].workingFolder + "\\", installFolder);
       EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit process";
     } else {
-      EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_), (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
-                                                                             L"SetImageFileAsync " + WideFromAnsi(image)}));
+      EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+                (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
+                                           L"SetImageFileAsync " + WideFromAnsi(image)}));
       EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
     }
   }
@@ -220,12 +221,12 @@ TEST_P(WithoutTheLibraryRouteTest, EachBitnessTakesItsRoute) {
   EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, WithoutTheLibraryRouteTest,
-    testing::Values(RouteCase{"Plain", "Apps\\", "a.jpg"}, RouteCase{"Apostrophes", "Bob's Apps\\", "Rock'n'Roll.jpg"},
-                    RouteCase{"NonAscii", "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
-                    RouteCase{"BracketsInFolder", "Tools [x86]\\", "[1] a.jpg"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, WithoutTheLibraryRouteTest,
+                         testing::Values(RouteCase{"Plain", "Apps\\", "a.jpg"},
+                                         RouteCase{"Apostrophes", "Bob's Apps\\", "Rock'n'Roll.jpg"},
+                                         RouteCase{"NonAscii", "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
+                                         RouteCase{"BracketsInFolder", "Tools [x86]\\", "[1] a.jpg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AsTaskFailureCase {
   const char* name;
@@ -274,15 +275,20 @@ TEST_P(AsTaskFailureTest, OutputOrAnExitCodeIsALoggedFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AsTaskFailureTest,
-    testing::Values(AsTaskFailureCase{"OutputWithExitCode0", "Exception calling \"Invoke\"\r\n", 0, false,
-                                      {"Powershell error: Exception calling \"Invoke\""}},
-                    AsTaskFailureCase{"OutputWithExitCode1", "SetImageFileAsync did not end within 5 s\r\nAt line:1\r\n",
-                                      1, false,
-                                      {"Powershell error: SetImageFileAsync did not end within 5 s",
-                                       "<untimed> At line:1"}},
-                    AsTaskFailureCase{"SilentExitCode3", "", 3, false, {"powershell.exe ended with exit code 3"}},
-                    AsTaskFailureCase{"PowerShellMissing", "", 0, true,
-                                      {"Powershell error: " + SystemErrorMessage(ERROR_FILE_NOT_FOUND)}}),
+    testing::Values(
+        AsTaskFailureCase{"OutputWithExitCode0",
+                          "Exception calling \"Invoke\"\r\n",
+                          0,
+                          false,
+                          {"Powershell error: Exception calling \"Invoke\""}},
+        AsTaskFailureCase{"OutputWithExitCode1",
+                          "SetImageFileAsync did not end within 5 s\r\nAt line:1\r\n",
+                          1,
+                          false,
+                          {"Powershell error: SetImageFileAsync did not end within 5 s", "<untimed> At line:1"}},
+        AsTaskFailureCase{"SilentExitCode3", "", 3, false, {"powershell.exe ended with exit code 3"}},
+        AsTaskFailureCase{
+            "PowerShellMissing", "", 0, true, {"Powershell error: " + SystemErrorMessage(ERROR_FILE_NOT_FOUND)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Run in code page 932: a path that PowerShell cannot be given exactly is
@@ -295,10 +301,10 @@ TEST_F(WithoutTheLibraryTest, CodePage932PathsThatWouldChangeAreNotPassedToTheAs
   const bool set = SetLockScreenImage(image, log_, scratch_);
   if (IsWow64()) {
     EXPECT_FALSE(set);
-    EXPECT_EQ(LogMessages(log_),
-              (std::vector<std::string>{"Missing " + scratch_ + "PoshWinRT.dll file",
-                                        "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask",
-                                        "Image path cannot be passed to PowerShell: " + image}));
+    EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{
+                                     "Missing " + scratch_ + "PoshWinRT.dll file",
+                                     "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask",
+                                     "Image path cannot be passed to PowerShell: " + image}));
     EXPECT_FALSE(PathExists(record_));
     EXPECT_FALSE(PathExists(runtimeRecord_));
   } else {

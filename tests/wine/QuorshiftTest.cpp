@@ -644,8 +644,9 @@ class WithoutTheAssemblyTest : public QuorshiftTest {
     ConfigureFakeRuntime({.recordFile = runtimeRecord_});
   }
   void ExpectSetInProcess(const std::string& image) const {
-    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_), (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
-                                                                           L"SetImageFileAsync " + WideFromAnsi(image)}));
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+              (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
+                                         L"SetImageFileAsync " + WideFromAnsi(image)}));
     EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
     EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
   }

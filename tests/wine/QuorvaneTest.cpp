@@ -861,8 +861,9 @@ TEST_P(QuorvaneWithoutTheLibraryTest, SaveSetsThePictureTheWayOfItsBitness) {
   const auto runs = PowerShellRuns();
   const std::string log = app_ + "Quorvane.log";
   if (!IsWow64()) {
-    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord), (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(picture),
-                                                                           L"SetImageFileAsync " + WideFromAnsi(picture)}));
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
+              (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(picture),
+                                         L"SetImageFileAsync " + WideFromAnsi(picture)}));
     EXPECT_EQ(runs.size(), 1u) << "the query only";
     EXPECT_FALSE(PathExists(log)) << ReadFileBytes(log);
     EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(picture));
@@ -878,10 +879,10 @@ TEST_P(QuorvaneWithoutTheLibraryTest, SaveSetsThePictureTheWayOfItsBitness) {
     EXPECT_FALSE(PathExists(log)) << ReadFileBytes(log);
     EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(picture));
   } else {
-    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{
-                                    "Missing " + app_ + "PoshWinRT.dll file",
-                                    "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask",
-                                    c.logged}));
+    EXPECT_EQ(LogMessages(log),
+              (std::vector<std::string>{
+                  "Missing " + app_ + "PoshWinRT.dll file",
+                  "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask", c.logged}));
     EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt) << "a set that failed was recorded";
   }
 }
@@ -892,8 +893,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NoLibraryCase{"Apostrophes", "{P}Bob's\\Rock'n'Roll.jpg", "", 0, ""},
                     NoLibraryCase{"NonAscii", "{P}F\xfcr \xc5sa\\caf\xe9 \x80\x92;calc;\x92.jpg", "", 0, ""},
                     NoLibraryCase{"BracketsInFolder", "{P}[old] pics\\[1] a.jpg", "", 0, ""},
-                    NoLibraryCase{"OutputIsAFailure", "{P}a.jpg", "Unable to find type [System.WindowsRuntimeSystemExtensions].\r\n",
-                                  0, "Powershell error: Unable to find type [System.WindowsRuntimeSystemExtensions]."},
+                    NoLibraryCase{"OutputIsAFailure", "{P}a.jpg",
+                                  "Unable to find type [System.WindowsRuntimeSystemExtensions].\r\n", 0,
+                                  "Powershell error: Unable to find type [System.WindowsRuntimeSystemExtensions]."},
                     NoLibraryCase{"ExitCodeIsAFailure", "{P}a.jpg", "", 1, "powershell.exe ended with exit code 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
