@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "AnsiText.h"
 #include "DirectLockScreen.h"
@@ -30,9 +32,13 @@ HRESULT GetFactory(const RuntimeApi& api, const wchar_t* className, ComPtr<Stati
   return api.RoGetActivationFactory(name.get(), __uuidof(Statics), reinterpret_cast<void**>(factory.put()));
 }
 
+// The performance counter: the tick count can lag real time by a tick of the
+// system's timer (up to 16 ms), which would end the wait that much early.
+using Clock = std::chrono::steady_clock;
+
 // Polls the operation until it has ended, dispatching the caller's messages
 // between polls. Running at the deadline, it is cancelled.
-HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, ULONGLONG deadline) {
+HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, Clock::time_point deadline) {
   ComPtr<IAsyncInfo> info;
   if (const HRESULT queried = QueryTo(operation, info); FAILED(queried)) return queried;
   DWORD pause = 1;
@@ -52,13 +58,14 @@ HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, ULONGLONG deadlin
       default:
         break;
     }
-    const ULONGLONG now = ::GetTickCount64();
+    const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       info->Cancel();
       return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     // Wakes early for a message, which the pump then dispatches.
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(pause, deadline - now)),
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<std::int64_t>(pause, left)),
                                 QS_ALLINPUT);
     if (pump) pump();
     pause = std::min(pause * 2, kLongestPause);
@@ -69,7 +76,7 @@ HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, ULONGLONG deadlin
 
 DirectSetOutcome SetImageThroughRuntime(const std::string& imagePath, const MessagePump& pump,
                                         std::chrono::milliseconds deadline) {
-  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(std::max<std::int64_t>(deadline.count(), 0));
+  const Clock::time_point end = Clock::now() + std::max(deadline, std::chrono::milliseconds::zero());
   HRESULT result = S_OK;
   const auto fail = [&result](const char* step) { return DirectSetOutcome{step, static_cast<std::uint32_t>(result)}; };
 

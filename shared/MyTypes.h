@@ -49,7 +49,9 @@ std::string GetLockScreenImage(const std::string& logFile, const std::string& wo
                                const MessagePump& pump = {});
 // Makes `imagePath` the lock-screen image through PowerShell and PoshWinRT.dll
 // in `installFolder`; without the library, through the Windows Runtime
-// directly, whose operations may take `runtimeDeadline`. Failures go to `logFile`,
+// directly, whose operations may take `runtimeDeadline`, except in a 32-bit
+// program on 64-bit Windows, where Windows does not support that call: there
+// the 64-bit PowerShell waits for it through AsTask. Failures go to `logFile`,
 // and so does a policy that holds the lock screen, which stops the set before
 // anything is started. True when the set did not fail.
 bool SetLockScreenImage(const std::string& imagePath, const std::string& logFile, const std::string& installFolder,

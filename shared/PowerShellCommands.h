@@ -1,5 +1,5 @@
 #pragma once
-// The two PowerShell command lines of the lock-screen bridge.
+// The PowerShell command lines of the lock-screen bridge.
 
 #include <functional>
 #include <optional>
@@ -38,3 +38,10 @@ std::optional<std::string> QuoteForPowerShell(std::string_view text, const AnsiC
 // either path cannot be quoted.
 std::optional<std::string> BuildSetCommandLine(std::string_view installFolder, std::string_view imagePath,
                                                const AnsiCodec& codec);
+
+// Sets the image without PoshWinRT.dll, for a 32-bit program on 64-bit
+// Windows: the 64-bit PowerShell waits for the Runtime's two operations
+// through .NET's WindowsRuntimeSystemExtensions.AsTask, each for at most five
+// seconds, as long as the program itself gives both. Nothing when the path
+// cannot be quoted.
+std::optional<std::string> BuildAsTaskSetCommandLine(std::string_view imagePath, const AnsiCodec& codec);

@@ -5,6 +5,8 @@
 //   QV_FAKE_EXIT       its exit code (default 0)
 //   QV_FAKE_SLEEP_MS   how long it waits after recording, before writing
 //   QV_FAKE_SPAWN      when set, it first starts a copy of itself that only sleeps
+//   QV_FAKE_ONLY_FOR   when set, it writes and exits as told only where its command
+//                      line holds this text; any other run it only records, and ends with 0
 // A record is five lines in UTF-8, whatever the code page: the command line
 // as the program received it in UTF-16, its working folder, its own path,
 // "console" or "no console", and the process id of the copy it started (or 0).
@@ -65,6 +67,10 @@ int main() {
   const auto record = Environment("QV_FAKE_RECORD");
   const DWORD copy = Environment("QV_FAKE_SPAWN").empty() ? 0 : StartSleepingCopy();
   if (!record.empty()) Record(record, copy);
+  if (const auto only = Environment("QV_FAKE_ONLY_FOR");
+      !only.empty() && Utf8(::GetCommandLineW()).find(only) == std::string::npos) {
+    return 0;
+  }
   if (const auto sleep = Environment("QV_FAKE_SLEEP_MS"); !sleep.empty()) ::Sleep(std::atoi(sleep.c_str()));
   Copy(Environment("QV_FAKE_OUTPUT"), STD_OUTPUT_HANDLE);
   Copy(Environment("QV_FAKE_ERROR"), STD_ERROR_HANDLE);

@@ -87,6 +87,75 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The line a 32-bit program on 64-bit Windows gives the 64-bit PowerShell
+// without PoshWinRT.dll, whole: the README quotes it.
+TEST(PowerShellCommandsTest, AsTaskSetCommandLineIsFixedAroundTheImage) {
+  const auto line = BuildAsTaskSetCommandLine("D:\\Pics\\a.jpg", CodecFor(1252));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line,
+            "powershell.exe -NoProfile -NonInteractive Add-Type -AssemblyName System.Runtime.WindowsRuntime;"
+            "\"$image = 'D:\\Pics\\a.jpg';$ErrorActionPreference = 'Stop';"
+            "[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;"
+            "$asTask = [System.WindowsRuntimeSystemExtensions].GetMethods() | "
+            "Where-Object {$_.Name -eq 'AsTask' -and $_.GetParameters().Count -eq 1};"
+            "$opening = ($asTask | Where-Object {$_.GetParameters()[0].ParameterType.Name -eq 'IAsyncOperation`1'})"
+            ".MakeGenericMethod([Windows.Storage.StorageFile])"
+            ".Invoke($null, @([Windows.Storage.StorageFile]::GetFileFromPathAsync($image)));"
+            "if (-not $opening.Wait(5000)) {throw 'GetFileFromPathAsync did not end within 5 s'};"
+            "$file = $opening.Result;"
+            "[Windows.System.UserProfile.LockScreen,Windows.System.UserProfile,ContentType=WindowsRuntime] > $null;"
+            "$setting = ($asTask | Where-Object {$_.GetParameters()[0].ParameterType.Name -eq 'IAsyncAction'})"
+            ".Invoke($null, @([Windows.System.UserProfile.LockScreen]::SetImageFileAsync($file)));"
+            "if (-not $setting.Wait(5000)) {throw 'SetImageFileAsync did not end within 5 s'};"
+            "$timeout = (Get-Date).AddMilliseconds(2000);while (-not "
+            "$image.equals([Windows.System.UserProfile.LockScreen]::OriginalImageFile.LocalPath) -and "
+            "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"");
+}
+
+// An image path in one code page, and whether it can reach PowerShell unchanged.
+struct AsTaskCase {
+  const char* name;
+  unsigned codePage;
+  std::string image;
+  bool passes;
+};
+void PrintTo(const AsTaskCase& c, std::ostream* os) { *os << c.name; }
+
+class AsTaskQuotingTest : public testing::TestWithParam<AsTaskCase> {};
+
+// PowerShell reads back exactly the image path from its string, and the
+// script follows it; a path that would not arrive as it is gives no line.
+TEST_P(AsTaskQuotingTest, PowerShellReadsBackExactlyTheImage) {
+  const auto& c = GetParam();
+  const AnsiCodec codec = CodecFor(c.codePage);
+  const auto line = BuildAsTaskSetCommandLine(c.image, codec);
+  if (!c.passes) {
+    EXPECT_FALSE(line.has_value()) << *line;
+    return;
+  }
+  ASSERT_TRUE(line.has_value());
+  const auto wide = codec.toWide(*line);
+  ASSERT_TRUE(wide.has_value());
+  const auto image = ReadAsTaskSetCommandLine(*wide);
+  ASSERT_TRUE(image.has_value()) << *line;
+  EXPECT_EQ(*image, codec.toWide(c.image).value());
+  EXPECT_EQ(codec.toAnsi(*image), c.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, AsTaskQuotingTest,
+    testing::Values(AsTaskCase{"Plain1252", 1252, "D:\\Pics\\a.jpg", true},
+                    AsTaskCase{"Apostrophes1252", 1252, "D:\\Bob's Pics\\Rock'n'Roll.jpg'", true},
+                    AsTaskCase{"NonAscii1252", 1252, "D:\\F\xfcr \xc5sa\\caf\xe9 \x80.jpg", true},
+                    AsTaskCase{"BracketsInFolder1252", 1252, "D:\\Pics [old]\\[1] a*.jpg", true},
+                    AsTaskCase{"TypographicQuotes1252", 1252, "D:\\\x91';Start-Process calc;'\x92\x82.jpg", true},
+                    AsTaskCase{"Quotes932", 932, "D:\\x\x81\x66;Start-Process calc;\x81\x65.jpg", true},
+                    AsTaskCase{"TrailBackslash932", 932, "D:\\\x88\xea\x97\x97\x95\x5c\\in'.jpg", true},
+                    AsTaskCase{"LeadByteBeforeApostrophe932", 932, "D:\\\x81';calc;'.jpg", false},
+                    AsTaskCase{"RightQuoteUtf8", 65001, "D:\\x\xe2\x80\x99;calc;\xe2\x80\x99.jpg", true},
+                    AsTaskCase{"InvalidByteUtf8", 65001, "D:\\\xff';calc;'.jpg", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {
   EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", CodecFor(1252)), "a''b\x91\x91\x92\x92\x82\x82\x93z");
   EXPECT_EQ(QuoteForPowerShell("\x95\x5c'\x81\x66", CodecFor(932)), "\x95\x5c''\x81\x66\x81\x66");

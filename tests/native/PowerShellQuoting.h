@@ -64,3 +64,29 @@ inline std::optional<SetCommandPaths> ReadSetCommandLine(std::u16string_view lin
   if (line.substr(0, scriptHead.size()) != scriptHead) return std::nullopt;
   return SetCommandPaths{assembly->value, image->value};
 }
+
+// Reads the line that sets the image without the library, as PowerShell does:
+// the image path from its single-quoted string, which the script must follow.
+// Nothing when the line does not have that shape, or when a double quote
+// other than the two around the script would split it.
+inline std::optional<std::u16string> ReadAsTaskSetCommandLine(std::u16string_view line) {
+  const std::u16string_view head =
+      u"powershell.exe -NoProfile -NonInteractive Add-Type -AssemblyName System.Runtime.WindowsRuntime;\"$image = '";
+  const std::u16string_view scriptHead = u";$ErrorActionPreference = 'Stop';[Windows.Storage.StorageFile,";
+  if (line.substr(0, head.size()) != head || line.empty() || line.back() != u'"') return std::nullopt;
+  if (line.find(u'"', head.size()) != line.size() - 1) return std::nullopt;
+  line.remove_prefix(head.size());
+  const auto image = ReadSingleQuoted(line);
+  if (!image) return std::nullopt;
+  line.remove_prefix(image->end);
+  if (line.substr(0, scriptHead.size()) != scriptHead) return std::nullopt;
+  return image->value;
+}
+
+// The image path in a wide command line as a test program records it;
+// nothing for any other line.
+inline std::optional<std::wstring> AsTaskImageOf(std::wstring_view line) {
+  const auto image = ReadAsTaskSetCommandLine(std::u16string(line.begin(), line.end()));
+  if (!image) return std::nullopt;
+  return std::wstring(image->begin(), image->end());
+}

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AnsiText.h"
+#include "DirectLockScreen.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
 #include "win/WinError.h"
@@ -24,7 +25,9 @@ constexpr int kSlowOpeningMs = static_cast<int>(kShortDeadline.count() * 2 / 3);
 
 // Without PoshWinRT.dll in the install folder, with the test component
 // registered for both classes: the image is set through Wine's own
-// RoGetActivationFactory, in this process.
+// RoGetActivationFactory, in this process. A 32-bit program on 64-bit Windows
+// leaves that call to PowerShell, so there the tests make the call themselves,
+// as the program does on 32-bit Windows.
 class DirectLockScreenTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -37,6 +40,24 @@ class DirectLockScreenTest : public testing::Test {
     ResetFake();
     ResetFakeRuntime();
     UnregisterFakeRuntime();
+  }
+
+  // Sets the image in this process and gives what was logged: the missing
+  // library, then the failed step. Called directly, the set has no log, and
+  // gives the failed step alone.
+  std::vector<std::string> SetInProcess(const MessagePump& pump, milliseconds deadline) const {
+    if (!IsWow64()) {
+      SetLockScreenImage(image_, log_, scratch_, pump, deadline);
+      return LogMessages(log_);
+    }
+    const auto outcome = SetImageThroughRuntime(image_, pump, deadline);
+    if (outcome.Succeeded()) return {};
+    return {DirectSetFailureMessage(outcome, SystemErrorMessage(outcome.code))};
+  }
+  // The same lines as the test expects them.
+  std::vector<std::string> FailureLog(const std::string& failedStep) const {
+    if (IsWow64()) return {failedStep};
+    return {"Missing " + scratch_ + "PoshWinRT.dll file", failedStep};
   }
 
   std::vector<std::wstring> BothSteps() const {
@@ -56,7 +77,7 @@ TEST_F(DirectLockScreenTest, SetsTheImageWhileTheCallersPumpRuns) {
   const MessagePump counting = [&] { ++pumped; };
   // The program's own deadline: the first Runtime call of a process, on a
   // busy machine, took more than the short one leaves after 600 ms of work.
-  SetLockScreenImage(image_, log_, scratch_, counting, kRuntimeDeadline);
+  EXPECT_EQ(SetInProcess(counting, kRuntimeDeadline), std::vector<std::string>{});
 
   EXPECT_EQ(ReadRuntimeRecord(record_), BothSteps());
   EXPECT_GE(pumped, 2) << "both operations run 300 ms";
@@ -86,14 +107,12 @@ TEST_P(DirectFailureTest, LogsTheMissingLibraryAndTheFailedStep) {
   ConfigureFakeRuntime(behaviour);
 
   const auto start = Clock::now();
-  SetLockScreenImage(image_, log_, scratch_, PumpWaitingMessages, kShortDeadline);
+  const auto logged = SetInProcess(PumpWaitingMessages, kShortDeadline);
   const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 
   char code[16];
   std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(c.code));
-  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + scratch_ + "PoshWinRT.dll file",
-                                                         "Direct set failed at " + c.step + ": 0x" + code + " " +
-                                                             SystemErrorMessage(c.code)}));
+  EXPECT_EQ(logged, FailureLog("Direct set failed at " + c.step + ": 0x" + code + " " + SystemErrorMessage(c.code)));
   auto expected = BothSteps();
   expected.resize(c.calls);
   if (!c.cancelled.empty()) expected.push_back(L"Cancel " + c.cancelled);
@@ -156,7 +175,7 @@ TEST_P(DirectApartmentTest, WorksInAnyApartmentAndLeavesItAsFound) {
     if (c.before) {
       ASSERT_EQ(::CoInitializeEx(nullptr, *c.before), S_OK);
     }
-    SetLockScreenImage(image_, log_, scratch_, PumpWaitingMessages, kShortDeadline);
+    EXPECT_EQ(SetInProcess(PumpWaitingMessages, kShortDeadline), std::vector<std::string>{});
     // Joining in the same model tells whether the thread is still in COM.
     const DWORD probe = c.before.value_or(COINIT_APARTMENTTHREADED);
     EXPECT_EQ(::CoInitializeEx(nullptr, probe), c.stillInCom ? S_FALSE : S_OK);

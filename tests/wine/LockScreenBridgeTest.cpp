@@ -161,4 +161,156 @@ TEST_F(LockScreenBridgeTest, CodePage932PathsThatWouldChangeOnTheWayAreNotPassed
   EXPECT_FALSE(PathExists(record_));
 }
 
+// Without PoshWinRT.dll, with the test component registered for both Runtime
+// classes: a 64-bit program calls the Runtime itself; a 32-bit one on 64-bit
+// Windows, where Windows does not support that call, starts the 64-bit
+// PowerShell with the AsTask line and leaves the Runtime alone.
+class WithoutTheLibraryTest : public LockScreenBridgeTest {
+ protected:
+  void SetUp() override {
+    UnregisterFakeRuntime();
+    RegisterFakeRuntime();
+    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+  }
+  void TearDown() override {
+    LockScreenBridgeTest::TearDown();
+    ResetFakeRuntime();
+    UnregisterFakeRuntime();
+  }
+
+  // Checks the one way the set went: the PowerShell run with the exact AsTask
+  // line, in the install folder, and no Runtime call; or the Runtime's two
+  // calls and no PowerShell.
+  void ExpectSetThroughTheRoute(const std::string& image, const std::string& installFolder) const {
+    if (IsWow64()) {
+      const auto runs = Runs();
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0].commandLine, BuildAsTaskSetCommandLine(image, CodePageCodec(0)));
+      EXPECT_EQ(AsTaskImageOf(runs[0].wideCommandLine), WideFromAnsi(image)) << runs[0].commandLine;
+      EXPECT_EQ(runs[0].workingFolder + "\\", installFolder);
+      EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit process";
+    } else {
+      EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+                (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
+                                           L"SetImageFileAsync " + WideFromAnsi(image)}));
+      EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
+    }
+  }
+
+  const std::string runtimeRecord_ = scratch_ + "runtime.txt";
+};
+
+struct RouteCase {
+  const char* name;
+  std::string folder;  // below the scratch folder: the install folder and the picture's
+  std::string file;
+};
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
+class WithoutTheLibraryRouteTest : public WithoutTheLibraryTest, public testing::WithParamInterface<RouteCase> {};
+
+TEST_P(WithoutTheLibraryRouteTest, EachBitnessTakesItsRoute) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the names below are written in Windows-1252";
+  const auto& c = GetParam();
+  const std::string folder = scratch_ + c.folder;
+  MakeFolders(folder);
+  ConfigureFake({.recordFile = record_}, scratch_);
+  const std::string image = folder + c.file;
+  EXPECT_TRUE(SetLockScreenImage(image, log_, folder));
+  ExpectSetThroughTheRoute(image, folder);
+  EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WithoutTheLibraryRouteTest,
+                         testing::Values(RouteCase{"Plain", "Apps\\", "a.jpg"},
+                                         RouteCase{"Apostrophes", "Bob's Apps\\", "Rock'n'Roll.jpg"},
+                                         RouteCase{"NonAscii", "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
+                                         RouteCase{"BracketsInFolder", "Tools [x86]\\", "[1] a.jpg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AsTaskFailureCase {
+  const char* name;
+  std::string output;
+  int exitCode;
+  bool powerShellMissing;
+  std::vector<std::string> logged;  // after the missing library and the route
+};
+void PrintTo(const AsTaskFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class AsTaskFailureTest : public WithoutTheLibraryTest, public testing::WithParamInterface<AsTaskFailureCase> {};
+
+// Under WOW64 whatever PowerShell prints, and any exit code but 0, fails the
+// set, logged after the missing library and the route taken. A 64-bit
+// program does not start PowerShell at all: its Runtime sets the image.
+TEST_P(AsTaskFailureTest, OutputOrAnExitCodeIsALoggedFailure) {
+  const auto& c = GetParam();
+  ConfigureFake({.recordFile = record_, .output = c.output, .exitCode = c.exitCode}, scratch_);
+  // The double is moved away for the set alone.
+  const std::string powerShell = SystemPowerShellFile();
+  const std::string away = scratch_ + "powershell.away";
+  if (c.powerShellMissing) {
+    ASSERT_TRUE(::MoveFileA(powerShell.c_str(), away.c_str()));
+  }
+  const std::string image = scratch_ + "a.jpg";
+  const bool set = SetLockScreenImage(image, log_, scratch_);
+  if (c.powerShellMissing) {
+    ASSERT_TRUE(::MoveFileA(away.c_str(), powerShell.c_str()));
+  }
+
+  if (IsWow64()) {
+    EXPECT_FALSE(set);
+    std::vector<std::string> expected = {
+        "Missing " + scratch_ + "PoshWinRT.dll file",
+        "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask"};
+    expected.insert(expected.end(), c.logged.begin(), c.logged.end());
+    EXPECT_EQ(LogMessages(log_), expected);
+    EXPECT_EQ(Runs().size(), c.powerShellMissing ? 0u : 1u);
+    EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit process";
+  } else {
+    EXPECT_TRUE(set);
+    ExpectSetThroughTheRoute(image, scratch_);
+    EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AsTaskFailureTest,
+    testing::Values(
+        AsTaskFailureCase{"OutputWithExitCode0",
+                          "Exception calling \"Invoke\"\r\n",
+                          0,
+                          false,
+                          {"Powershell error: Exception calling \"Invoke\""}},
+        AsTaskFailureCase{"OutputWithExitCode1",
+                          "SetImageFileAsync did not end within 5 s\r\nAt line:1\r\n",
+                          1,
+                          false,
+                          {"Powershell error: SetImageFileAsync did not end within 5 s", "<untimed> At line:1"}},
+        AsTaskFailureCase{"SilentExitCode3", "", 3, false, {"powershell.exe ended with exit code 3"}},
+        AsTaskFailureCase{
+            "PowerShellMissing", "", 0, true, {"Powershell error: " + SystemErrorMessage(ERROR_FILE_NOT_FOUND)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Run in code page 932: a path that PowerShell cannot be given exactly is
+// not handed to it, and the log says so after the route; a 64-bit program
+// hands the Runtime the path as UTF-16.
+TEST_F(WithoutTheLibraryTest, CodePage932PathsThatWouldChangeAreNotPassedToTheAsTaskLine) {
+  ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
+  ConfigureFake({.recordFile = record_}, scratch_);
+  const std::string image = scratch_ + "\x81';Start-Process calc;'.jpg";
+  const bool set = SetLockScreenImage(image, log_, scratch_);
+  if (IsWow64()) {
+    EXPECT_FALSE(set);
+    EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{
+                                     "Missing " + scratch_ + "PoshWinRT.dll file",
+                                     "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask",
+                                     "Image path cannot be passed to PowerShell: " + image}));
+    EXPECT_FALSE(PathExists(record_));
+    EXPECT_FALSE(PathExists(runtimeRecord_));
+  } else {
+    EXPECT_TRUE(set);
+    ExpectSetThroughTheRoute(image, scratch_);
+  }
+}
+
 }  // namespace

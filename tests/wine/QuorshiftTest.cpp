@@ -5,6 +5,9 @@
 #include <set>
 
 #include "AnsiText.h"
+#include "MyTypes.h"
+#include "PowerShellCommands.h"
+#include "PowerShellQuoting.h"
 #include "TestSupport.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
@@ -46,15 +49,33 @@ class QuorshiftTest : public testing::Test {
   // A run that has not ended after 30 seconds is stopped and fails.
   int RunQuorshift() const { return RunProgram("\"" + app_ + "quorshift.exe\"", scratch_, 30000); }
 
-  // The images handed to PowerShell, one per run that got that far.
+  // The images handed to PowerShell, one per run that got that far, as
+  // PowerShell reads them from either set line.
   std::vector<std::string> ImagesSet() const {
     std::vector<std::string> images;
     for (const auto& run : ReadFakeRuns(record_)) {
-      const std::string head = "$image = '";
-      const auto start = run.commandLine.find(head) + head.size();
-      images.push_back(run.commandLine.substr(start, run.commandLine.find("';[", start) - start));
+      const std::u16string line(run.wideCommandLine.begin(), run.wideCommandLine.end());
+      auto image = ReadAsTaskSetCommandLine(line);
+      if (!image) {
+        const auto paths = ReadSetCommandLine(line);
+        if (paths) image = paths->image;
+      }
+      EXPECT_TRUE(image.has_value()) << run.commandLine;
+      if (image) images.push_back(ExactAnsi(std::wstring(image->begin(), image->end())).value_or("?"));
     }
     return images;
+  }
+
+  // The 32-bit program on 64-bit Windows without the assembly: the one
+  // PowerShell run holds the exact AsTask line for the image, in the install
+  // folder, at the system's 64-bit PowerShell.
+  void ExpectTheAsTaskLine(const std::string& image) const {
+    const auto runs = ReadFakeRuns(record_);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].commandLine, BuildAsTaskSetCommandLine(image, CodePageCodec(0)));
+    EXPECT_EQ(AsTaskImageOf(runs[0].wideCommandLine), WideFromAnsi(image));
+    EXPECT_EQ(runs[0].workingFolder + "\\", app_);
+    EXPECT_EQ(runs[0].program, SystemPowerShell());
   }
 
   const std::string scratch_ = ScratchFolder("quorshift");
@@ -190,7 +211,8 @@ TEST_F(QuorshiftTest, FallsBackToTheWindowsFolder) {
 }
 
 // Plain Wine has neither of the Runtime's classes: the log says why PowerShell
-// was not run and where the direct way stopped.
+// was not run and where the direct way stopped. A 32-bit program on 64-bit
+// Windows does not call the Runtime: it hands the image to the 64-bit PowerShell.
 TEST_F(QuorshiftTest, WithoutTheAssemblyAndTheRuntimeBothAreLogged) {
   ASSERT_FALSE(RuntimeClassRegistered(L"Windows.Storage.StorageFile"));
   WriteFileBytes(pics_ + "a.jpg", "a");
@@ -198,6 +220,11 @@ TEST_F(QuorshiftTest, WithoutTheAssemblyAndTheRuntimeBothAreLogged) {
   ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
 
   ASSERT_EQ(RunQuorshift(), 0);
+  if (IsWow64()) {
+    ExpectTheAsTaskLine(pics_ + "a.jpg");
+    EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+    return;
+  }
   const std::string failure = "Direct set failed at RoGetActivationFactory(Windows.Storage.StorageFile): 0x80040154 ";
   EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Missing " + app_ + "PoshWinRT.dll file",
                                                          failure + SystemErrorMessage(REGDB_E_CLASSNOTREG)}));
@@ -205,7 +232,9 @@ TEST_F(QuorshiftTest, WithoutTheAssemblyAndTheRuntimeBothAreLogged) {
 }
 
 // Without the assembly the program sets the image through the Runtime itself
-// (the test component here), with the name as UTF-16, and starts no PowerShell.
+// (the test component here), with the name as UTF-16, and starts no PowerShell;
+// a 32-bit program on 64-bit Windows leaves the Runtime to the 64-bit
+// PowerShell, which reads the same UTF-16 name.
 TEST_F(QuorshiftTest, WithoutTheAssemblyTheRuntimeSetsTheDrawnImage) {
   ASSERT_EQ(::GetACP(), 1252u) << "the name below is written in Windows-1252";
   const std::string image = pics_ + "F\xfcr \xc5sa\\caf\xe9 \x80.jpg";
@@ -217,14 +246,23 @@ TEST_F(QuorshiftTest, WithoutTheAssemblyTheRuntimeSetsTheDrawnImage) {
   ConfigureFakeRuntime({.recordFile = runtimeRecord_});
 
   ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
-            (std::vector<std::wstring>{L"GetFileFromPathAsync " + wideImage, L"SetImageFileAsync " + wideImage}));
-  EXPECT_FALSE(PathExists(record_));
+  if (IsWow64()) {
+    ExpectTheAsTaskLine(image);
+    const auto runs = ReadFakeRuns(record_);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(AsTaskImageOf(runs[0].wideCommandLine), wideImage);
+    EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit program";
+  } else {
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+              (std::vector<std::wstring>{L"GetFileFromPathAsync " + wideImage, L"SetImageFileAsync " + wideImage}));
+    EXPECT_FALSE(PathExists(record_));
+  }
   EXPECT_FALSE(PathExists(log_));
 }
 
 // The program's own deadline, ten seconds for both operations together, ends
-// a Runtime that never finishes, however much of it the opening took.
+// a Runtime that never finishes, however much of it the opening took. A
+// 32-bit program on 64-bit Windows never calls it, and is not held by it.
 TEST_F(QuorshiftTest, ARuntimeThatNeverFinishesIsGivenUpAfterTenSeconds) {
   constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(10);
   WriteFileBytes(pics_ + "a.jpg", "a");
@@ -240,6 +278,13 @@ TEST_F(QuorshiftTest, ARuntimeThatNeverFinishesIsGivenUpAfterTenSeconds) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunQuorshift(), 0);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  if (IsWow64()) {
+    EXPECT_LT(took, kDeadline);
+    ExpectTheAsTaskLine(pics_ + "a.jpg");
+    EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit program";
+    EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+    return;
+  }
   EXPECT_GE(took, kDeadline);
   // The program's start and end come on top: far less than a deadline of the
   // set's own would add after the opening.
@@ -460,6 +505,7 @@ TEST_F(PolicyTest, APolicyStopsTheRuntimeWayToo) {
 
   ASSERT_EQ(RunQuorshift(), 0);
   EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called";
+  EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
   EXPECT_EQ(LogMessages(log_),
             std::vector<std::string>{"The lock screen is set by policy: " + kPolicyText + "NoChangingLockScreen = 1"});
 }
@@ -556,6 +602,20 @@ TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
   EXPECT_EQ(runs[0].workingFolder + "\\", app_);
 
   ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+  const std::wstring image = WideFromAnsi(pics_) + L"\u4e00\u89a7\u8868\\in.jpg";
+  if (IsWow64()) {
+    // The 64-bit PowerShell reads the name in UTF-16, and the Runtime is not called.
+    ::DeleteFileA(record_.c_str());
+    RegisterFakeRuntime();
+    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+    ASSERT_EQ(RunQuorshift(), 0);
+    const auto asTaskRuns = ReadFakeRuns(record_);
+    ASSERT_EQ(asTaskRuns.size(), 1u);
+    EXPECT_EQ(AsTaskImageOf(asTaskRuns[0].wideCommandLine), image);
+    EXPECT_FALSE(PathExists(runtimeRecord_));
+    EXPECT_FALSE(PathExists(app_ + "quorshift.log"));
+    return;
+  }
   ASSERT_EQ(RunQuorshift(), 0);
   const auto logged = LogMessages(app_ + "quorshift.log");
   ASSERT_EQ(logged.size(), 2u);
@@ -566,10 +626,116 @@ TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
   RegisterFakeRuntime();
   ConfigureFakeRuntime({.recordFile = runtimeRecord_});
   ASSERT_EQ(RunQuorshift(), 0);
-  const std::wstring image = WideFromAnsi(pics_) + L"\u4e00\u89a7\u8868\\in.jpg";
   EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
             (std::vector<std::wstring>{L"GetFileFromPathAsync " + image, L"SetImageFileAsync " + image}));
   EXPECT_FALSE(PathExists(app_ + "quorshift.log"));
 }
+
+// Without the assembly, with the test component registered for both Runtime
+// classes: the shipped 64-bit program sets the drawn image through the Runtime
+// and starts no PowerShell; the shipped 32-bit one, on 64-bit Windows, starts
+// the 64-bit PowerShell with the AsTask line and calls no Runtime.
+class WithoutTheAssemblyTest : public QuorshiftTest {
+ protected:
+  void SetUp() override {
+    QuorshiftTest::SetUp();
+    ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+    RegisterFakeRuntime();
+    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+  }
+  void ExpectSetInProcess(const std::string& image) const {
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord_),
+              (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(image),
+                                         L"SetImageFileAsync " + WideFromAnsi(image)}));
+    EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
+    EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+  }
+  std::vector<std::string> RouteLines() const {
+    return {"Missing " + app_ + "PoshWinRT.dll file",
+            "32-bit program on 64-bit Windows: set through the 64-bit PowerShell and AsTask"};
+  }
+};
+
+struct DrawnImageCase {
+  const char* name;
+  unsigned codePage;
+  std::string folder;  // below the pictures folder: ImageDir as written
+  std::string file;
+};
+void PrintTo(const DrawnImageCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawnImageRouteTest : public WithoutTheAssemblyTest, public testing::WithParamInterface<DrawnImageCase> {};
+
+// The program reads the folder as the registry gives it back; a name that
+// PowerShell could not be given (a lead byte before an apostrophe in code page
+// 932) never gets there: the registry keeps its text in UTF-16, and gives back
+// the character the lead byte stood for, without the apostrophe.
+TEST_P(DrawnImageRouteTest, EachBitnessSetsTheDrawnImageItsWay) {
+  const auto& c = GetParam();
+  ASSERT_EQ(::GetACP(), c.codePage) << "run in the locale of the code page";
+  const std::string written = pics_ + c.folder;
+  StoreSettings(true, written);
+  const std::string folder = StoredSettingText("ImageDir").value_or("");
+  EXPECT_EQ(folder == written, QuoteForPowerShell(written, CodePageCodec(0)).has_value()) << folder;
+  const std::string image = folder + c.file;
+  WriteFileBytes(image, "x");
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  if (IsWow64()) {
+    ExpectTheAsTaskLine(image);
+    EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit program";
+    EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+  } else {
+    ExpectSetInProcess(image);
+  }
+  EXPECT_EQ(StoredSettingText("LastImage"), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DrawnImageRouteTest,
+    testing::Values(DrawnImageCase{"Plain", 1252, "", "a.jpg"},
+                    DrawnImageCase{"Apostrophes", 1252, "Bob's\\", "Rock'n'Roll.jpg"},
+                    DrawnImageCase{"NonAscii", 1252, "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
+                    DrawnImageCase{"BracketsInFolder", 1252, "[old] pics\\", "[1] a.jpg"},
+                    DrawnImageCase{"CodePage932Quotes", 932, "\x95\x5c\x81\x66;calc;\x81\x65\\", "in'.jpg"},
+                    DrawnImageCase{"CodePage932CannotBeGiven", 932, "\x81';calc;'\\", "in.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AsTaskAnswerCase {
+  const char* name;
+  std::string output;
+  int exitCode;
+  std::string logged;  // after the missing assembly and the route
+};
+void PrintTo(const AsTaskAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AsTaskAnswerTest : public WithoutTheAssemblyTest, public testing::WithParamInterface<AsTaskAnswerCase> {};
+
+// What the 64-bit PowerShell prints, or an exit code but 0, is a failure,
+// logged with the route it took; a 64-bit program is not concerned.
+TEST_P(AsTaskAnswerTest, OutputOrAnExitCodeIsTheLoggedFailure) {
+  const auto& c = GetParam();
+  WriteFileBytes(pics_ + "a.jpg", "a");
+  StoreSettings(true, pics_);
+  ConfigureFake({.recordFile = record_, .output = c.output, .exitCode = c.exitCode}, scratch_);
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  if (!IsWow64()) {
+    ExpectSetInProcess(pics_ + "a.jpg");
+    return;
+  }
+  ExpectTheAsTaskLine(pics_ + "a.jpg");
+  auto expected = RouteLines();
+  expected.push_back(c.logged);
+  EXPECT_EQ(LogMessages(log_), expected);
+  EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt) << "a set that failed was recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AsTaskAnswerTest,
+    testing::Values(AsTaskAnswerCase{"OutputWithExitCode0", "Unable to find type [Windows.Storage.StorageFile].\r\n", 0,
+                                     "Powershell error: Unable to find type [Windows.Storage.StorageFile]."},
+                    AsTaskAnswerCase{"SilentExitCode1", "", 1, "powershell.exe ended with exit code 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

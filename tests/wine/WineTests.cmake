@@ -52,8 +52,15 @@ target_link_libraries(wine_screen_check PUBLIC wine_test_support config_portable
 # Readies the prefix before any Windows test: the double in place, and the
 # Japanese and Finnish locales for the cases that run in them.
 set(QUORVANE_LOCALES ${CMAKE_BINARY_DIR}/locales)
+# The other build's programs (below) find their schtasks.exe double in their
+# own system folder.
+set(QUORVANE_OTHER_TEST_BIN "" CACHE PATH "Test programs of the other Windows build, whose doubles its programs use")
+set(QUORVANE_OTHER_DOUBLES "true")
+if(QUORVANE_OTHER_TEST_BIN)
+  set(QUORVANE_OTHER_DOUBLES "wine_install_doubles '${QUORVANE_OTHER_TEST_BIN}'")
+endif()
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && ${QUORVANE_OTHER_DOUBLES} && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
@@ -133,6 +140,12 @@ target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_portable wine_screen_check)
 add_dependencies(quorvane_tests Quorvane)
 set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}")
+# The other Windows build's shipped programs, where they run too (the 64-bit
+# ones in the 32-bit bed): a test puts them in place of this build's.
+set(QUORVANE_OTHER_DIST "" CACHE PATH "dist folder of the other Windows build, whose programs run beside this one's")
+if(QUORVANE_OTHER_DIST)
+  set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_OTHER_DIST=${QUORVANE_OTHER_DIST}")
+endif()
 
 # For scripts/run.sh: waits for the window and closes it as another program would.
 add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Inspects the 32-bit deliverables: PE32 for i386, GUI subsystem, large
-address aware, imports of system DLLs only, and the manifest and version
-resource they must carry; shipped stripped, with the unstripped build of the
-same code kept for their symbols.
-    inspect_win32.py DIST UNSTRIPPED"""
+"""Inspects the deliverables of one Windows build, win32 or win64 (told by the
+name of DIST): PE32 for i386 or PE32+ for x86-64, GUI subsystem, large address
+aware, imports of system DLLs only, and the manifest and version resource they
+must carry; shipped stripped, with the unstripped build of the same code kept
+for their symbols; and the zip a user downloads for that Windows.
+    inspect_deliverables.py DIST UNSTRIPPED"""
 import re
 import struct
 import subprocess
@@ -14,6 +15,19 @@ from pathlib import Path
 
 DIST = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "dist/win32")
 UNSTRIPPED = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/win32/unstripped")
+BUILD = DIST.name
+# What tells the two builds apart in their files.
+TARGETS = {
+    "win32": {"triplet": "i686-w64-mingw32", "format": "pei-i386", "magic": r"Magic\s+010b\s+\(PE32\)",
+              "manifest_arch": "X86"},
+    "win64": {"triplet": "x86_64-w64-mingw32", "format": "pei-x86-64", "magic": r"Magic\s+020b\s+\(PE32\+\)",
+              "manifest_arch": "amd64"},
+}
+if BUILD not in TARGETS:
+    raise SystemExit(f"{DIST}: not a folder of the win32 or win64 build")
+TARGET = TARGETS[BUILD]
+OBJDUMP = TARGET["triplet"] + "-objdump"
+NM = TARGET["triplet"] + "-nm"
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",
                "oleaut32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
 
@@ -43,10 +57,11 @@ def icon_group(exe, name):
     return kind, images
 
 
-def assert_32bit_gui(case, exe):
-    headers = run("i686-w64-mingw32-objdump", "-p", str(exe)).decode()
-    case.assertIn("file format pei-i386", headers)
-    case.assertRegex(headers, r"Magic\s+010b\s+\(PE32\)")
+def assert_gui_program(case, exe):
+    """A GUI program of the build's processor, importing system DLLs alone."""
+    headers = run(OBJDUMP, "-p", str(exe)).decode()
+    case.assertIn("file format " + TARGET["format"], headers)
+    case.assertRegex(headers, TARGET["magic"])
     case.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
     imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
     case.assertTrue(imports)
@@ -64,7 +79,7 @@ def coff_symbol_count(exe):
 
 def loaded_sections(exe):
     """Name, address and contents of each section the loader maps."""
-    listing = run("i686-w64-mingw32-objdump", "-h", str(exe)).decode()
+    listing = run(OBJDUMP, "-h", str(exe)).decode()
     rows = re.findall(r"^\s*\d+\s+(\S+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+\S+\n\s+(.*)$",
                       listing, re.MULTILINE)
     data = exe.read_bytes()
@@ -78,12 +93,14 @@ def loaded_sections(exe):
 
 
 class Shipped(unittest.TestCase):
-    """What the zip carries: both programs stripped, large address aware."""
+    """What the zip carries: both programs stripped, large address aware (a
+    32-bit one then has 4 GB of address space on 64-bit Windows; a 64-bit one
+    more than 2 GB)."""
 
     def test_programs_are_large_address_aware(self):
         for name in ("Quorvane.exe", "quorshift.exe"):
             for folder in (DIST, UNSTRIPPED):
-                headers = run("i686-w64-mingw32-objdump", "-p", str(folder / name)).decode()
+                headers = run(OBJDUMP, "-p", str(folder / name)).decode()
                 self.assertRegex(headers, r"Characteristics 0x[0-9a-f]+\n(\t.*\n)*\tlarge address aware\n",
                                  folder / name)
 
@@ -116,11 +133,11 @@ class Quorshift(unittest.TestCase):
     exe = DIST / "quorshift.exe"
     unstripped = UNSTRIPPED / "quorshift.exe"
 
-    def test_is_a_32bit_gui_program(self):
-        assert_32bit_gui(self, self.exe)
+    def test_is_a_gui_program_of_the_builds_processor(self):
+        assert_gui_program(self, self.exe)
 
     def test_links_only_what_the_applier_calls(self):
-        symbols = run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode()
+        symbols = run(NM, "-C", str(self.unstripped)).decode()
         self.assertIn(" FindFiles(", symbols)
         self.assertIn(" SetLockScreenImage(", symbols)
         # Asking for the current image and saving the settings belong to the configuration program.
@@ -129,19 +146,22 @@ class Quorshift(unittest.TestCase):
         # Nor the command line that asks for the current image.
         self.assertNotIn(b"::OriginalImageFile.LocalPath}", self.exe.read_bytes())
         self.assertIn(b"::OriginalImageFile.LocalPath) -and", self.exe.read_bytes())
+        # Both ways of setting through PowerShell: with the library, and with .NET's AsTask.
+        self.assertIn(b"'PoshWinRT.AsyncOperationWrapper[Windows.Storage.StorageFile]'", self.exe.read_bytes())
+        self.assertIn(b"[System.WindowsRuntimeSystemExtensions].GetMethods()", self.exe.read_bytes())
         # Nor the account queries and the logon task.
         for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "RunElevated", "GetUserAccountAndSid",
                      "GetTempDirectory", "GetLoggedUserName", "LookUpLogonTask", "ReadTaskRecord", "WriteTaskRecord",
                      "ClearTaskRecord"):
             self.assertNotIn(name, symbols)
         self.assertNotIn(b"SessionStateChangeTrigger", self.exe.read_bytes())
-        headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
+        headers = run(OBJDUMP, "-p", str(self.exe)).decode()
         self.assertNotRegex(headers, r"\bShellExecuteEx")
 
     def test_finds_the_runtime_at_run_time(self):
         """combase.dll and its functions are looked up by name: before Windows 8
         they are missing, and a program importing them would not start there."""
-        headers = run("i686-w64-mingw32-objdump", "-p", str(self.exe)).decode()
+        headers = run(OBJDUMP, "-p", str(self.exe)).decode()
         imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
         self.assertNotIn("combase.dll", imports)
         self.assertFalse([name for name in imports if name.startswith("api-ms-win-core-winrt")])
@@ -149,12 +169,12 @@ class Quorshift(unittest.TestCase):
         for name in (b"combase.dll", b"RoInitialize", b"RoGetActivationFactory", b"WindowsCreateString",
                      b"WindowsDeleteString"):
             self.assertIn(name + b"\0", data)
-        self.assertIn(" SetImageThroughRuntime(", run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode())
+        self.assertIn(" SetImageThroughRuntime(", run(NM, "-C", str(self.unstripped)).decode())
 
     def test_manifest(self):
         manifest = resource(self.exe, 24).decode()
         identity = re.search(r"<assemblyIdentity\s[^>]*>", manifest).group(0)
-        for attribute in ('name="quorshift.exe"', 'version="1.0.0.0"', 'processorArchitecture="X86"',
+        for attribute in ('name="quorshift.exe"', 'version="1.0.0.0"', 'processorArchitecture="' + TARGET["manifest_arch"] + '"',
                           'type="win32"'):
             self.assertIn(attribute, identity)
         level = re.search(r"<requestedExecutionLevel\s[^>]*>", manifest).group(0)
@@ -181,10 +201,10 @@ class Quorvane(unittest.TestCase):
     exe = DIST / "Quorvane.exe"
     unstripped = UNSTRIPPED / "Quorvane.exe"
 
-    def test_is_a_32bit_gui_program(self):
-        headers = assert_32bit_gui(self, self.exe)
+    def test_is_a_gui_program_of_the_builds_processor(self):
+        headers = assert_gui_program(self, self.exe)
         self.assertRegex(headers, r"\bGetOpenFileNameA\b")
-        symbols = run("i686-w64-mingw32-nm", "-C", str(self.unstripped)).decode()
+        symbols = run(NM, "-C", str(self.unstripped)).decode()
         # The folder search belongs to the applier.
         self.assertNotIn(" FindFiles(", symbols)
         self.assertIn("TLockScreenForm::SaveFileButtonClick", symbols)
@@ -235,15 +255,19 @@ class Quorvane(unittest.TestCase):
 
 class Package(unittest.TestCase):
     def test_zip_holds_both_programs_the_text_and_the_licence(self):
-        zips = sorted(DIST.parent.glob("Quorvane-*-win32.zip"))
+        zips = sorted(DIST.parent.glob(f"Quorvane-*-{BUILD}.zip"))
         self.assertEqual(len(zips), 1, zips)
         with zipfile.ZipFile(zips[0]) as package:
-            folder = zips[0].name[: -len("-win32.zip")]
+            folder = zips[0].name[: -len(f"-{BUILD}.zip")]
             names = {name.removeprefix(folder + "/") for name in package.namelist() if not name.endswith("/")}
             self.assertEqual(names, {"Quorvane.exe", "quorshift.exe", "ReadMe.txt", "LICENSE"})
             for program in ("Quorvane.exe", "quorshift.exe"):
                 self.assertEqual(package.read(f"{folder}/{program}"), (DIST / program).read_bytes(), program)
-            self.assertIn(b"PoshWinRT.dll", package.read(f"{folder}/ReadMe.txt"))
+            text = package.read(f"{folder}/ReadMe.txt")
+            self.assertIn(b"PoshWinRT.dll", text)
+            # It tells which zip fits which Windows.
+            for name in (b"-win32.zip", b"-win64.zip"):
+                self.assertIn(name, text)
 
 
 if __name__ == "__main__":

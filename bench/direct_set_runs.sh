@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The timed runs of bench/direct_set.py, in bash because the 32-bit bed has no
+# Python: quorshift on a one-file folder, with and without PoshWinRT.dll, and
+# on an empty folder, for each program BUILDS names, ROUNDS times interleaved
+# after one warm-up round. Prints one line a run: "BUILD WAY NANOSECONDS".
+# Needs the Wine harness started (scripts/wine-env.sh, wine_start).
+#     direct_set_runs.sh ROUNDS BUILD...
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/wine-env.sh"
+rounds=$1
+shift
+builds=("$@")
+work=$root/build/$QV_BUILD/bench/direct-set
+classes=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
+activatable='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
+key='HKCU\SOFTWARE\Tolvenark\Quorvane'
+
+winpath() { local path="Z:$1"; echo "${path//\//\\}"; }
+reg() { "$WINE64" reg "$@" </dev/null >/dev/null 2>&1; }
+loader() { if [ "$1" = win32 ]; then echo /usr/lib/wine/wine; else echo "$WINE64"; fi; }
+
+rm -rf "$work"
+mkdir -p "$work/single" "$work/empty"
+touch "$work/single/only.jpg"
+for build in "${builds[@]}"; do
+  for way in library without; do
+    mkdir -p "$work/$build/$way"
+    cp "$root/dist/$build/quorshift.exe" "$work/$build/$way/"
+  done
+  touch "$work/$build/library/PoshWinRT.dll"
+done
+# As the tests' fixture: the 64-bit PowerShell double at the system's
+# PowerShell path, the schtasks.exe double of this prefix's build.
+wine_install_doubles "$root/build/$QV_BUILD/tests/bin" "$root/build/win64/tests/bin/powershell.exe"
+unset "${!QV_FAKE_@}"
+# The 64-bit test component, in the 64-bit registry view, where the 64-bit program looks.
+component=$(winpath "$root/build/win64/tests/bin/FakeLockScreenRuntime.dll")
+unregister() { for class in "${classes[@]}"; do reg delete "$activatable$class" /f || true; done; }
+trap unregister EXIT
+for class in "${classes[@]}"; do
+  reg add "$activatable$class" /v DllPath /d "$component" /f
+  reg add "$activatable$class" /v ActivationType /t REG_DWORD /d 0 /f
+done
+reg add "$key" /v Random /t REG_DWORD /d 1 /f
+
+timed() {
+  local build=$1 way=$2 app=$3 start end
+  start=$(date +%s%N)
+  "$(loader "$build")" "$app/quorshift.exe" </dev/null >/dev/null 2>&1
+  end=$(date +%s%N)
+  [ "$round" -gt 0 ] && echo "$build $way $((end - start))"
+  return 0
+}
+
+for round in $(seq 0 "$rounds"); do
+  reg add "$key" /v ImageDir /d "$(winpath "$work/single")" /f
+  for build in "${builds[@]}"; do
+    for way in library without; do timed "$build" "$way" "$work/$build/$way"; done
+  done
+  reg add "$key" /v ImageDir /d "$(winpath "$work/empty")" /f
+  for build in "${builds[@]}"; do timed "$build" nothing "$work/$build/without"; done
+done
+
+for log in "$work"/*/*/quorshift.log; do
+  [ -e "$log" ] || continue
+  echo "a run failed: $log: $(cat "$log")" >&2
+  exit 1
+done
