@@ -1,11 +1,17 @@
 #include "picture/Reduce.h"
 
+DecidingSide FitDecidingSide(int width, int height, TargetSize target) {
+  // width / target.width against height / target.height, without division.
+  const bool byWidth = 1LL * width * target.height >= 1LL * height * target.width;
+  return byWidth ? DecidingSide{width, target.width} : DecidingSide{height, target.height};
+}
+
 int ReductionFactor(int width, int height, TargetSize target) {
   if (target.width <= 0 || target.height <= 0) return 1;
+  const auto [side, box] = FitDecidingSide(width, height, target);
+  // The picture's sides are at most kMaxPictureSide: a few thousand steps at worst.
   int factor = 1;
-  while ((width + factor) / (factor + 1) >= target.width && (height + factor) / (factor + 1) >= target.height) {
-    ++factor;
-  }
+  while ((side + factor) / (factor + 1) >= box) ++factor;
   return factor;
 }
 
