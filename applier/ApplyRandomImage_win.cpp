@@ -65,12 +65,18 @@ std::string DrawOne(const LineList& candidates, std::optional<std::size_t> avoid
 }  // namespace
 
 void ApplyRandomImage(const TSettings& settings, const std::string& logFileName, const std::string& installFolder) {
-  const std::string folder =
-      settings.RandomImage && DirectoryExists(settings.ImageDir) ? settings.ImageDir : kDefaultImageDir;
+  const bool chosenFolder = settings.RandomImage && DirectoryExists(settings.ImageDir);
+  const std::string folder = chosenFolder ? settings.ImageDir : kDefaultImageDir;
   std::string chosen;
   {
     LineList candidates;
     FindFiles(folder, kImageMasks, candidates);
+    if (candidates.empty()) {
+      // An offline share or an empty folder would otherwise leave the lock screen unchanged without a trace.
+      const bool unreachable = settings.RandomImage && !chosenFolder && !settings.ImageDir.empty();
+      WriteToLog(logFileName, NoPictureText(folder, unreachable ? settings.ImageDir : ""));
+      return;
+    }
     chosen = DrawOne(candidates, IndexOfImage(candidates, folder, RecordedLastImage()));
   }
   // The settings key exists once the configuration program has saved; without

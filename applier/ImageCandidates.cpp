@@ -38,3 +38,9 @@ bool DigitsAgree(std::string_view recorded, std::string_view candidate) {
   }
   return true;
 }
+
+std::string NoPictureText(std::string_view searched, std::string_view unreachable) {
+  std::string text = "No picture to set: ";
+  if (!unreachable.empty()) text.append("\"").append(unreachable).append("\" cannot be reached, and ");
+  return text.append("none found in \"").append(searched).append("\"");
+}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "PathText.h"
@@ -26,3 +27,8 @@ std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<s
 // place in `candidate`. Digits are never part of a double-byte character in
 // the ANSI code pages, and have no other case.
 bool DigitsAgree(std::string_view recorded, std::string_view candidate);
+
+// The one log line of a run that found no picture: where it looked, and the
+// chosen folder that the search stood in for, when one could not be reached
+// (empty: none).
+std::string NoPictureText(std::string_view searched, std::string_view unreachable);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PathText.h"
 
@@ -27,14 +28,38 @@ struct Box {
   int bottom = 0;
 };
 
-// Whether a window at `origin` can be reached on the monitor whose work area
-// holds most of it (null: it is on none): at least a caption bar's height of
-// it must show there, across and down.
-bool PlaceIsReachable(Point origin, int windowWidth, int windowHeight, const Box* workArea, int captionHeight);
+// Whether a window at `origin` can be moved by its caption on the monitor whose
+// work area holds most of its caption strip (null: the strip is on none). The
+// strip runs from the window's top to its client area, `captionStrip` pixels:
+// all of its height must lie on the work area (not above it, nor under a
+// taskbar at the top), and at least as much of its width as it is high.
+bool PlaceIsReachable(Point origin, int windowWidth, int windowHeight, const Box* workArea, int captionStrip);
 
-// The path a user typed or pasted into the file box: blanks around it and one
-// pair of double quotes around it (Explorer's "Copy as path") taken off.
-std::string ImagePathFromBox(std::string_view text);
+// The text a user typed or pasted into the file box or the folder box: blanks
+// around it and one pair of double quotes around it (Explorer's "Copy as
+// path") taken off.
+std::string CleanBoxText(std::string_view text);
+
+// A path with backslashes for its forward slashes, taken from the install
+// folder (which ends with a backslash) where it is relative: a relative path
+// follows the install folder, one that starts with a single backslash its
+// root, and one that names the install folder's drive without a backslash
+// ("C:pics") the install folder itself. Full paths, and relative ones on
+// another drive, stay as they are.
+std::string AnchoredPath(std::string_view path, std::string_view installFolder, const LeadBytes& leadBytes);
+
+// The box's text as the path it names: cleaned, anchored at the install folder
+// and in the full form Windows gives it (GetFullPathNameA: backslashes, no "."
+// or ".."), as the Runtime wants it and LastImage records it; empty for an
+// empty text. Both boxes take their text this way.
+std::string PathFromBox(std::string_view text, const std::string& installFolder);
+
+// The folders that hold a full path, nearest first, down to its root ("D:\",
+// or "\\server\share"): where the folder picker may open when the path is
+// missing.
+std::vector<std::string> EnclosingFolders(std::string_view path, const LeadBytes& leadBytes);
+// The nearest of the path and the folders that hold it that exists; `fallback` when none does.
+std::string NearestExistingFolder(const std::string& path, const std::string& fallback);
 
 // The folder that holds a file: everything before the last backslash, except
 // that a drive root ("C:\") keeps it.

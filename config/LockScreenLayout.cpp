@@ -18,6 +18,7 @@ std::vector<ControlSpec> LockScreenControls() {
       {Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel},
       {Link, kWebLabel, 8, 473, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
       {Label, kPolicyLabel, 96, 262, 296, 28, ""},
+      {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
   };
 }
 

@@ -32,12 +32,17 @@ enum LockScreenControl : int {
   kScreenImage,
   kWebLabel,
   kPolicyLabel,
+  kFolderStateLabel,
 };
 
 // Shown beside "Select Image" when a policy holds the lock screen; empty
 // otherwise. Two lines, so that the button's name is not parted.
 inline constexpr const char* kPolicyNotice =
     "An administrator's policy sets the lock screen:\r\nSave & Exit will not change the picture.";
+
+// Shown beside "Select Folder" while the folder box holds the stored folder
+// and that folder was missing at start (an offline share, an unplugged disk).
+inline constexpr const char* kFolderUnreachableNotice = "This folder cannot be reached now.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

@@ -43,6 +43,10 @@ class TLockScreenForm : public TWindow {
   void SaveFileButtonClick();
   // Tells that the file box names no file, and leaves the window open.
   void RefuseImagePath(const std::string& file);
+  // Tells that the folder box names no folder, and leaves the window open.
+  void RefuseFolder(const std::string& folder);
+  // The line beside "Select Folder" while the box shows a stored folder that is missing.
+  void ShowFolderState();
   void CancelButtonClick();
   void WebLabelMouseDown();
   void WebLabelMouseEnter();
@@ -72,9 +76,11 @@ class TLockScreenForm : public TWindow {
   std::string LogFileName;
   TPicture picture_;
   std::string openDialogFolder_;
-  // What the folder box shows in place of a stored folder that is missing;
-  // empty when it shows the stored one or the user chose a folder.
-  std::string standInFolder_;
+  // The folder box's text after the start-up: the stored folder. Left so,
+  // Save && Exit keeps it stored as it is, reachable or not.
+  std::string shownFolder_;
+  // Whether that folder was missing at the start-up (an offline share, an unplugged disk).
+  bool shownFolderMissing_ = false;
   int running_ = 0;
   bool closeHeld_ = false;
   bool startupBegun_ = false;

@@ -54,17 +54,18 @@ bool IsInputFor(const MSG& message, HWND window) {
   return input && message.hwnd && (message.hwnd == window || ::IsChild(window, message.hwnd));
 }
 
-// Whether the window at `origin` would show enough of itself on a monitor to be
-// moved by its caption: monitors come and go, resolutions drop.
-bool IsReachable(Point origin, int width, int height) {
-  const RECT placed{origin.x, origin.y, static_cast<LONG>(std::min<long long>(1LL * origin.x + width, LONG_MAX)),
-                    static_cast<LONG>(std::min<long long>(1LL * origin.y + height, LONG_MAX))};
+// Whether the window at `origin` could be moved by its caption on a monitor:
+// monitors come and go, resolutions drop, taskbars move to the top.
+// `captionStrip` runs from the window's top to its client area.
+bool IsReachable(Point origin, int width, int height, int captionStrip) {
+  const RECT strip{origin.x, origin.y, static_cast<LONG>(std::min<long long>(1LL * origin.x + width, LONG_MAX)),
+                   static_cast<LONG>(std::min<long long>(1LL * origin.y + captionStrip, LONG_MAX))};
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  const HMONITOR found = ::MonitorFromRect(&placed, MONITOR_DEFAULTTONULL);
+  const HMONITOR found = ::MonitorFromRect(&strip, MONITOR_DEFAULTTONULL);
   if (!found || !::GetMonitorInfoA(found, &monitor)) return false;
   const Box work{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
-  return PlaceIsReachable(origin, width, height, &work, ::GetSystemMetrics(SM_CYCAPTION));
+  return PlaceIsReachable(origin, width, height, &work, captionStrip);
 }
 
 // The file dialog's filter: the pairs parted by NULs instead of bars.
@@ -165,6 +166,10 @@ void TLockScreenForm::OnCommand(int id, int code) {
     if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { WebLabelMouseDown(); });
     return;
   }
+  if (id == kFolderEdit && code == EN_CHANGE) {
+    ShowFolderState();
+    return;
+  }
   if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
   if (running_ > 0) {
     // The box has ticked itself already: a click that is ignored leaves it as it was.
@@ -231,18 +236,17 @@ void TLockScreenForm::AppStartup() {
     SetControlText(kFileEdit, current);
   }
   openDialogFolder_ = startFolder;
-  // A stored folder that is only offline (a share, an unplugged disk) stays
-  // stored: the start folder merely stands in for it in the box. With none
-  // stored, the start folder is the choice.
-  standInFolder_.clear();
-  if (settings_->ImageDir.empty()) {
-    settings_->ImageDir = startFolder;
-  } else if (!DirectoryExists(settings_->ImageDir)) {
-    standInFolder_ = startFolder;
-  }
-  const std::string& shownFolder = standInFolder_.empty() ? settings_->ImageDir : standInFolder_;
-  folderDialog_->Directory = shownFolder;
-  SetControlText(kFolderEdit, shownFolder);
+  // The box shows what is stored, and Save && Exit stores what the box shows:
+  // a folder that is only offline now (a share, an unplugged disk) is shown as
+  // it is, with a line beside it, and quorshift searches the default folder
+  // meanwhile. With none stored, the start folder is the choice.
+  if (settings_->ImageDir.empty()) settings_->ImageDir = startFolder;
+  shownFolder_ = settings_->ImageDir;
+  shownFolderMissing_ = !DirectoryExists(shownFolder_);
+  // The picker opens where the user can go on from.
+  folderDialog_->Directory = shownFolderMissing_ ? NearestExistingFolder(shownFolder_, startFolder) : shownFolder_;
+  SetControlText(kFolderEdit, shownFolder_);
+  ShowFolderState();
   if (FolderChecked() != settings_->RandomImage) {
     ::SendMessageA(Control(kFolderCheckBox), BM_SETCHECK, settings_->RandomImage ? BST_CHECKED : BST_UNCHECKED, 0);
     FolderCheckBoxClick();
@@ -323,21 +327,34 @@ void TLockScreenForm::SelectFileButtonClick() {
 
 void TLockScreenForm::SelectFolderButtonClick() {
   if (!folderDialog_->Execute()) return;
-  standInFolder_.clear();  // chosen, even if it is the folder that stood in
   SetControlText(kFolderEdit, folderDialog_->Directory);
 }
 
+void TLockScreenForm::ShowFolderState() {
+  const bool stored = shownFolderMissing_ && ControlText(kFolderEdit) == shownFolder_;
+  SetControlText(kFolderStateLabel, stored ? kFolderUnreachableNotice : "");
+}
+
 void TLockScreenForm::SaveFileButtonClick() {
-  const std::string file = ImagePathFromBox(ControlText(kFileEdit));
+  const std::string file = PathFromBox(ControlText(kFileEdit), settings_->AppPath);
   if (!file.empty() && !FileExists(file)) {
     RefuseImagePath(file);
     return;
   }
+  const bool random = FolderChecked();
+  // The stored folder, left in the box, stays as it is, reachable now or not;
+  // a folder the user typed, pasted or picked is taken as the file box's text is.
+  const std::string folderText = ControlText(kFolderEdit);
+  const bool folderChanged = folderText != shownFolder_;
+  const std::string folder = folderChanged ? PathFromBox(folderText, settings_->AppPath) : shownFolder_;
+  if (random && folderChanged && !DirectoryExists(folder)) {
+    RefuseFolder(folder);
+    return;
+  }
   {
     const WaitCursor wait;
-    settings_->RandomImage = FolderChecked();
-    const std::string folder = ControlText(kFolderEdit);
-    if (standInFolder_.empty() || folder != standInFolder_) settings_->ImageDir = folder;
+    settings_->RandomImage = random;
+    settings_->ImageDir = folder;
     if (!file.empty() && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
       RecordLastImage(file, true);  // the next unlock draws another
     }
@@ -345,7 +362,9 @@ void TLockScreenForm::SaveFileButtonClick() {
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
       return RunElevated(program, parameters, Pump());
     };
-    if (settings_->RandomImage && DirectoryExists(settings_->ImageDir)) {
+    // Whatever the folder's state: quorshift searches the default folder while
+    // the chosen one cannot be reached. Only the unchecked box removes the task.
+    if (settings_->RandomImage) {
       RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
     } else {
       RemoveLogonTask(userName, LogFileName, launch);
@@ -362,16 +381,29 @@ void TLockScreenForm::RefuseImagePath(const std::string& file) {
   ::SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
+void TLockScreenForm::RefuseFolder(const std::string& folder) {
+  ShowMessage(folder.empty() ? std::string("Random images need a folder: type one or choose it with Select Folder.")
+                             : "The folder \"" + folder + "\" cannot be found.");
+  const HWND edit = Control(kFolderEdit);
+  ::SetFocus(edit);
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
 void TLockScreenForm::CancelButtonClick() { Close(); }
 
 void TLockScreenForm::PositionWindow() {
   RECT frame;
   ::GetWindowRect(Handle(), &frame);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  POINT client{0, 0};
+  ::ClientToScreen(Handle(), &client);
+  const int captionStrip = client.y - frame.top;
   const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
   Point origin = WindowOrigin(settings_->FormLeft, settings_->FormTop, width, height, screenWidth, screenHeight);
   // A stored place nobody could reach is treated as none.
-  if (!IsReachable(origin, width, height)) origin = WindowOrigin(-1, -1, width, height, screenWidth, screenHeight);
+  if (!IsReachable(origin, width, height, captionStrip)) {
+    origin = WindowOrigin(-1, -1, width, height, screenWidth, screenHeight);
+  }
   ::SetWindowPos(Handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -36,6 +36,28 @@ $im -size 64x48 gradient:red-blue "bmp3:$s/rgb.bmp"
 $im -size 64x48 gradient:red-blue -colors 200 -type Palette -compress RLE "bmp3:$s/rle8.bmp"
 $im -size 64x48 xc:none -fill red -draw 'rectangle 0,0 31,47' -colors 12 -type Palette -compress RLE "bmp3:$s/rle4.bmp"
 $im -size 64x48 gradient:red-blue -alpha set "bmp:$s/bitfields.bmp"
+# And the largest pictures in a few bytes, whose time the time-out below must
+# fit: RLE BMPs of 32,768 x 3,051 pixels (61 bytes, and one that sets a pixel
+# run in every row), and a one-bit PNG of the same size (12 KB).
+python3 - "$s" <<'PY'
+import struct, sys, zlib
+seeds = sys.argv[1]
+def bmp(width, height, data):
+    palette = struct.pack('<I', 0x204060)
+    offset = 14 + 40 + len(palette)
+    return (b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) +
+            struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(data), 2835, 2835, 1, 0) + palette + data)
+open(f'{seeds}/huge-rle.bmp', 'wb').write(bmp(32768, 3051, b'\0\1\0'))
+open(f'{seeds}/rle-every-row.bmp', 'wb').write(bmp(32768, 3051, b'\2\0\0\0' * 3051 + b'\0\1'))
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+rows = (b'\0' + bytes(32768 // 8)) * 3051
+open(f'{seeds}/bilevel.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 32768, 3051, 1, 0, 0, 0, 0)) +
+                                          chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+PY
 
-"$out/picture_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+# The time-out fits the largest picture the decoders take: 100 million pixels,
+# which 64 KB of GIF or PNG can hold, took up to 6 s per input here under the
+# sanitizers (a 58 KB GIF of 32,768 x 2,600 pixels, on 2 loaded cores).
+"$out/picture_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=60 \
   -artifact_prefix="$out/crashes/" -print_final_stats=1 "$out/corpus" "$s"

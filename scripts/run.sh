@@ -8,7 +8,9 @@
 # On the user's display the window waits for the user's "Save && Exit";
 # without one it runs under Xvfb, a screenshot is saved and the button is
 # clicked for the user. Then it shows what was set, the stored task, the
-# settings and both logs.
+# settings and both logs, and ends with status 1, naming what is missing, when
+# the run did not show the whole main job: two sets (Quorvane's and
+# quorshift's), the task stored, and the settings as chosen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +60,14 @@ for class in Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen; 
 done
 export QV_FAKE_RT_RECORD=$(winpath "$demo/runtime.txt")
 
+# In a new prefix Wine's Task Scheduler can refuse to start for a while, and
+# the task needs it: wait for it (at most a minute).
+for _ in $(seq 60); do
+  "$WINE64" sc query schedule </dev/null 2>/dev/null | grep -q RUNNING && break
+  "$WINE64" sc start schedule </dev/null >/dev/null 2>&1 || true
+  sleep 1
+done
+
 driver=$bin/quorvane_driver.exe
 "$WINE64" "$app/Quorvane.exe" &
 pid=$!
@@ -95,3 +105,22 @@ show "$app/Quorvane.log"
 echo "--- $app/quorshift.log:"
 show "$app/quorshift.log"
 echo "--- screenshot: $shot"
+
+# The whole main job, or what of it the run did not show.
+setting() {
+  "$WINE64" reg query 'HKCU\SOFTWARE\Tolvenark\Quorvane' /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+missing=()
+sets=$(show "$demo/runtime.txt" | grep -c '^SetImageFileAsync' || true)
+[ "$sets" -ge 2 ] || missing+=("two sets through the Runtime, Quorvane's and quorshift's (seen: $sets)")
+[ -n "$task" ] || missing+=("the task in Wine's Task Scheduler")
+[ "$(setting Random)" = 0x1 ] || missing+=("Random = 0x1 in the settings (stored: $(setting Random))")
+[ "$(setting ImageDir)" = "$(winpath "$pictures")" ] ||
+  missing+=("ImageDir = $(winpath "$pictures") in the settings (stored: $(setting ImageDir))")
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "--- the run did not show the whole main job; missing:" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
+fi
+echo "--- the whole main job was shown: two sets, the task stored, the settings as chosen"

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "AnsiText.h"
 #include "LogText.h"
 #include "MyTypes.h"
 #include "win/Files.h"
@@ -29,17 +30,18 @@ std::string ShortDate(const SYSTEMTIME& now) {
                                                                                                      : std::string();
 }
 
-std::string Timestamped(const std::string& message) {
+std::string Timestamped(const std::string& message, std::int32_t limit) {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   const ClockTime time{now.wHour, now.wMinute, now.wSecond};
-  return BuildLogEntry(ShortDate(now), FormatLogTime(time, UserTimeFormat()), message);
+  return BuildBoundedLogEntry(ShortDate(now), FormatLogTime(time, UserTimeFormat()), message, limit,
+                              AnsiLeadBytes());
 }
 
 }  // namespace
 
 void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit) {
-  if (AppendToFile(logFile, Timestamped(message)) > limit) TrimFileHead(logFile, limit);
+  if (AppendToFile(logFile, Timestamped(message, limit)) > limit) TrimFileHead(logFile, limit);
 }
 
 std::int64_t AppendToFile(const std::string& path, const std::string& text) {

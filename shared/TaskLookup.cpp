@@ -1,5 +1,7 @@
 #include "TaskLookup.h"
 
+#include <algorithm>
+
 #include "TaskDefinition.h"
 
 namespace {
@@ -43,9 +45,19 @@ std::string TaskRecordText(std::string_view userName, std::string_view sid, std:
 
 bool IsTaskAsRegistered(const TaskSighting& sighting, std::string_view record, std::string_view userName,
                         std::string_view sid, std::string_view command) {
-  if (sighting.presence != TaskPresence::kPresent || sighting.date.empty() || sighting.highestRights) return false;
-  // Wine keeps no actions; Windows shows them where it shows the task at all.
-  if (!sighting.command.empty() && sighting.command != command) return false;
+  if (sighting.presence != TaskPresence::kPresent || sighting.date.empty() || sighting.highestRights ||
+      !sighting.enabled) {
+    return false;
+  }
+  // Wine keeps neither triggers nor actions; Windows shows both where it shows the task at all.
+  if (sighting.triggers) {
+    const std::vector<TriggerSighting>& triggers = *sighting.triggers;
+    const auto has = [&](TriggerKind kind) {
+      return std::count(triggers.begin(), triggers.end(), TriggerSighting{kind, true}) == 1;
+    };
+    if (triggers.size() != 2 || !has(TriggerKind::kLogon) || !has(TriggerKind::kUnlock)) return false;
+  }
+  if (sighting.actions && (sighting.actions->size() != 1 || sighting.actions->front() != command)) return false;
   // The date ties the record to this very registration, not to an older
   // version's task made later in the same folder.
   return record == TaskRecordText(userName, sid, command, kTaskRunLevel, sighting.date);

@@ -3,8 +3,10 @@
 // and what Save && Exit therefore has to launch elevated.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TaskPresence {
   kNoFolder,  // the user's task folder is missing
@@ -13,15 +15,33 @@ enum class TaskPresence {
   kUnknown,  // the scheduler could not be asked, or refused to answer
 };
 
+// One of a task's triggers as the scheduler shows it.
+enum class TriggerKind {
+  kLogon,
+  kUnlock,  // a session state change to an unlocked workstation
+  kOther,   // any other, or one that could not be read
+};
+struct TriggerSighting {
+  TriggerKind kind = TriggerKind::kOther;
+  bool enabled = false;
+  bool operator==(const TriggerSighting&) const = default;
+};
+
 // What a look-up saw. Windows may refuse to show a task made with
-// administrator rights; Wine shows it without its actions and run level.
+// administrator rights; Wine shows it without its triggers, actions and run
+// level (it answers E_NOTIMPL for their counts).
 struct TaskSighting {
   TaskPresence presence = TaskPresence::kUnknown;
   // The registration date as the scheduler keeps it; empty when unread.
   std::string date;
-  // The program the task's first action runs, without quotes; empty when unread.
-  std::string command;
+  // Whether the task may run at all (the console's "Disable" clears it); false when unread.
+  bool enabled = false;
   bool highestRights = false;
+  // The triggers, where the scheduler shows them.
+  std::optional<std::vector<TriggerSighting>> triggers;
+  // The program each action runs, without quotes (empty for an action that
+  // runs none, or whose program could not be read), where the scheduler shows them.
+  std::optional<std::vector<std::string>> actions;
 };
 
 // The answers of ITaskService::GetFolder and ITaskFolder::GetTask (HRESULTs).
@@ -41,8 +61,11 @@ RemovalSteps RemovalStepsFor(TaskPresence presence);
 std::string TaskRecordText(std::string_view userName, std::string_view sid, std::string_view command,
                            std::string_view runLevel, std::string_view date);
 
-// True only when the sighted task is the one that would be registered now,
-// as far as it shows, and the record says this program registered it so.
+// True only when the sighted task would run as it is registered now, as far
+// as the scheduler shows it (enabled; where shown, exactly the enabled logon
+// and unlock triggers and the one action that runs `command`), and the record
+// says this program registered it so. When in doubt, false: a prompt too many
+// is better than a task that never runs.
 bool IsTaskAsRegistered(const TaskSighting& sighting, std::string_view record, std::string_view userName,
                         std::string_view sid, std::string_view command);
 

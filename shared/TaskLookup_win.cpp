@@ -2,13 +2,16 @@
 #include <windows.h>
 #include <taskschd.h>
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "AnsiText.h"
 #include "TaskDefinition.h"
 #include "TaskLookup.h"
 #include "win/ComHandles.h"
 #include "win/ScopeExit.h"
+#include "win/TaskSchedulerInterfaces.h"
 
 namespace {
 
@@ -49,23 +52,63 @@ bool AsksForHighestRights(ITaskDefinition& definition) {
          SUCCEEDED(principal->get_RunLevel(&level)) && level == TASK_RUNLEVEL_HIGHEST;
 }
 
-std::string FirstCommand(ITaskDefinition& definition) {
-  ComPtr<IActionCollection> actions;
-  LONG count = 0;
-  ComPtr<IAction> action;
-  ComPtr<IExecAction> exec;
-  UniqueBstr path;
-  if (FAILED(definition.get_Actions(actions.put())) || !actions || FAILED(actions->get_Count(&count)) || count < 1 ||
-      FAILED(actions->get_Item(1, action.put())) || !action ||
-      FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.put()))) ||
-      FAILED(exec->get_Path(path.put()))) {
-    return {};
-  }
-  std::string command = AnsiOf(path);
+std::string Unquoted(std::string command) {
   if (command.size() >= 2 && command.front() == '"' && command.back() == '"') {
     command = command.substr(1, command.size() - 2);
   }
   return command;
+}
+
+// Nothing where the scheduler does not show them (Wine answers E_NOTIMPL for the count).
+std::optional<std::vector<std::string>> ActionPrograms(ITaskDefinition& definition) {
+  ComPtr<IActionCollection> actions;
+  LONG count = 0;
+  if (FAILED(definition.get_Actions(actions.put())) || !actions || FAILED(actions->get_Count(&count))) {
+    return std::nullopt;
+  }
+  std::vector<std::string> programs;
+  for (LONG i = 1; i <= count; ++i) {
+    ComPtr<IAction> action;
+    ComPtr<IExecAction> exec;
+    UniqueBstr path;
+    const bool read = SUCCEEDED(actions->get_Item(i, action.put())) && action &&
+                      SUCCEEDED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.put()))) &&
+                      SUCCEEDED(exec->get_Path(path.put()));
+    programs.push_back(read ? Unquoted(AnsiOf(path)) : std::string());
+  }
+  return programs;
+}
+
+TriggerSighting SightTrigger(ITrigger& trigger) {
+  TASK_TRIGGER_TYPE2 type = TASK_TRIGGER_EVENT;
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  if (FAILED(trigger.get_Type(&type)) || FAILED(trigger.get_Enabled(&enabled))) return {};
+  TriggerSighting sighting{TriggerKind::kOther, enabled != VARIANT_FALSE};
+  if (type == TASK_TRIGGER_LOGON) sighting.kind = TriggerKind::kLogon;
+  if (type == TASK_TRIGGER_SESSION_STATE_CHANGE) {
+    ComPtr<ISessionStateChangeTrigger> session;
+    int change = 0;
+    if (SUCCEEDED(trigger.QueryInterface(kIidSessionStateChangeTrigger, reinterpret_cast<void**>(session.put()))) &&
+        session && SUCCEEDED(session->get_StateChange(&change)) && change == kTaskSessionUnlock) {
+      sighting.kind = TriggerKind::kUnlock;
+    }
+  }
+  return sighting;
+}
+
+std::optional<std::vector<TriggerSighting>> Triggers(ITaskDefinition& definition) {
+  ComPtr<ITriggerCollection> triggers;
+  LONG count = 0;
+  if (FAILED(definition.get_Triggers(triggers.put())) || !triggers || FAILED(triggers->get_Count(&count))) {
+    return std::nullopt;
+  }
+  std::vector<TriggerSighting> sightings;
+  for (LONG i = 1; i <= count; ++i) {
+    ComPtr<ITrigger> trigger;
+    sightings.push_back(SUCCEEDED(triggers->get_Item(i, trigger.put())) && trigger ? SightTrigger(*trigger.get())
+                                                                                  : TriggerSighting{});
+  }
+  return sightings;
 }
 
 TaskSighting Sight(ITaskService& service, const std::string& userName) {
@@ -82,9 +125,12 @@ TaskSighting Sight(ITaskService& service, const std::string& userName) {
   if (sighting.presence != TaskPresence::kPresent || !task) return sighting;
   ComPtr<ITaskDefinition> definition;
   if (FAILED(task->get_Definition(definition.put())) || !definition) return sighting;
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  sighting.enabled = SUCCEEDED(task->get_Enabled(&enabled)) && enabled != VARIANT_FALSE;
   sighting.date = RegistrationDate(*definition.get());
   sighting.highestRights = AsksForHighestRights(*definition.get());
-  sighting.command = FirstCommand(*definition.get());
+  sighting.triggers = Triggers(*definition.get());
+  sighting.actions = ActionPrograms(*definition.get());
   return sighting;
 }
 

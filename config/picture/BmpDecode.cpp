@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
@@ -154,24 +155,28 @@ Header ReadHeaders(Reader& reader, std::string_view name) {
 // turned upright at the end.
 class RowSink {
  public:
-  RowSink(const Header& header, TargetSize target) : header_(header), row_(static_cast<std::size_t>(header.width) * 4) {
+  RowSink(const Header& header, TargetSize target)
+      : header_(header), row_(BlackRow(header.width)), black_(row_) {
     reducer_.Start(header.width, header.height, target);
-    Clear();
   }
   std::uint8_t* Row() { return row_.data(); }
   void SetIndex(int x, unsigned index) {
     if (x < 0 || x >= header_.width) return;
     std::memcpy(&row_[static_cast<std::size_t>(x) * 4], header_.palette[index].data(), 4);
-    blank_ = false;
+    first_ = std::min(first_, x);
+    last_ = std::max(last_, x);
   }
-  void MarkWritten() { blank_ = false; }
+  void MarkWritten() { first_ = 0, last_ = header_.width - 1; }
   void Emit() {
     if (rows_ >= header_.height) return;
-    if (blank_) {
+    if (last_ < first_) {
       reducer_.AddUniformRow(kBlack);
     } else {
       reducer_.AddRow(row_.data());
-      Clear();
+      // Only what was set goes back to black: an RLE row may set a few pixels of thousands.
+      const std::size_t from = static_cast<std::size_t>(first_) * 4;
+      std::memcpy(row_.data() + from, black_.data() + from, static_cast<std::size_t>(last_ - first_ + 1) * 4);
+      first_ = std::numeric_limits<int>::max(), last_ = -1;
     }
     ++rows_;
   }
@@ -187,9 +192,10 @@ class RowSink {
  private:
   // Pixels an RLE file never sets are black, as Windows leaves them.
   static constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
-  void Clear() {
-    for (std::size_t i = 0; i < row_.size(); i += 4) std::memcpy(&row_[i], kBlack, 4);
-    blank_ = true;
+  static std::vector<std::uint8_t> BlackRow(int width) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    for (std::size_t i = 0; i < row.size(); i += 4) std::memcpy(&row[i], kBlack, 4);
+    return row;
   }
   static void FlipRows(DecodedPicture& picture) {
     const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
@@ -202,7 +208,10 @@ class RowSink {
 
   const Header& header_;
   std::vector<std::uint8_t> row_;
-  bool blank_ = true;
+  const std::vector<std::uint8_t> black_;
+  // The pixels set in the row since it was last handed on; none when last_ < first_.
+  int first_ = std::numeric_limits<int>::max();
+  int last_ = -1;
   int rows_ = 0;
   RowReducer reducer_;
 };

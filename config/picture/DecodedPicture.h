@@ -20,8 +20,9 @@ struct DecodedPicture {
   std::vector<std::uint8_t> bgra;
 };
 
-// The size a caller will show the picture at: a decoder that can reduce the
-// picture cheaply stops at the smallest size that still covers it. Zero: full size.
+// The size a caller will show the picture at, stretched: a decoder that can
+// reduce the picture cheaply stops at the smallest size that still fits it
+// (see ReductionFactor). Zero: full size.
 struct TargetSize {
   int width = 0;
   int height = 0;

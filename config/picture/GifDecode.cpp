@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "picture/DecodedPicture.h"
@@ -81,10 +82,23 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
       }
     }
   }
+  // Each index's pixel: the transparent one, and those past the colour table, clear.
+  std::uint8_t palette[256][4] = {};
+  for (int index = 0; index < std::min(colors->ColorCount, 256); ++index) {
+    if (index == transparent) continue;
+    const GifColorType& color = colors->Colors[index];
+    palette[index][0] = color.Blue;
+    palette[index][1] = color.Green;
+    palette[index][2] = color.Red;
+    palette[index][3] = 255;
+  }
   RowReducer reducer;
   reducer.Start(width, height, target);
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * 4);
   std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
+  // The frame's pixels that land on the screen; the rest of a row is clear.
+  const int shown = std::clamp(width - image.Left, 0, image.Width);
+  const bool fillsRows = image.Left == 0 && shown == width;
   for (int y = 0; y < height; ++y) {
     const int row = y - image.Top;
     // A small frame on a large screen: the rows around it cost only their reduced width.
@@ -92,7 +106,7 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
       reducer.AddTransparentRow();
       continue;
     }
-    std::fill(canvas.begin(), canvas.end(), 0);
+    if (!fillsRows) std::fill(canvas.begin(), canvas.end(), 0);
     const GifPixelType* rowIndices = nullptr;
     if (image.Interlace) {
       rowIndices = &indices[static_cast<std::size_t>(row) * image.Width];
@@ -100,17 +114,9 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
       if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
       rowIndices = line.data();
     }
-    for (int x = 0; x < image.Width; ++x) {
-      const int canvasX = image.Left + x;
-      const int index = rowIndices[x];
-      if (canvasX >= width || index == transparent || index >= colors->ColorCount) continue;
-      const GifColorType& color = colors->Colors[index];
-      std::uint8_t* pixel = &canvas[static_cast<std::size_t>(canvasX) * 4];
-      pixel[0] = color.Blue;
-      pixel[1] = color.Green;
-      pixel[2] = color.Red;
-      pixel[3] = 255;
-    }
+    // The largest picture's every pixel passes here.
+    std::uint8_t* out = canvas.data() + static_cast<std::size_t>(image.Left) * 4;
+    for (int x = 0; x < shown; ++x, out += 4) std::memcpy(out, palette[rowIndices[x]], 4);
     reducer.AddRow(canvas.data());
   }
   DecodedPicture picture;

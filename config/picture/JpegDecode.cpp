@@ -10,6 +10,7 @@
 #include <jerror.h>
 
 #include "picture/DecodedPicture.h"
+#include "picture/Reduce.h"
 #include "win/ScopeExit.h"
 
 namespace {
@@ -33,14 +34,13 @@ void EmitMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code != JWRN_EXTRANEOUS_DATA) ErrorExit(info);
 }
 
-// The smallest of libjpeg's scales n/8 that still covers the target.
+// The smallest of libjpeg's scales n/8 that fits the target as the reducer
+// does: the side with the larger ratio to the target still covers it.
 unsigned ScaleFor(unsigned width, unsigned height, TargetSize target) {
   if (target.width <= 0 || target.height <= 0) return 8;
-  for (unsigned n = 1; n < 8; ++n) {
-    if ((width * n + 7) / 8 >= static_cast<unsigned>(target.width) &&
-        (height * n + 7) / 8 >= static_cast<unsigned>(target.height)) {
-      return n;
-    }
+  const auto [side, box] = FitDecidingSide(static_cast<int>(width), static_cast<int>(height), target);
+  for (long long n = 1; n < 8; ++n) {
+    if ((side * n + 7) / 8 >= box) return static_cast<unsigned>(n);
   }
   return 8;
 }

@@ -13,7 +13,7 @@
 
 class TPicture {
  public:
-  // Decoders that can reduce stop at the smallest size covering `target`.
+  // Decoders that can reduce stop at the smallest size fitting `target`.
   // Raises QuorvaneError naming the file and the cause; the picture held
   // before stays when the new one cannot be loaded.
   void LoadFromFile(const std::string& path, TargetSize target);

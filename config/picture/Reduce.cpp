@@ -1,11 +1,19 @@
 #include "picture/Reduce.h"
 
+#include <algorithm>
+
+DecidingSide FitDecidingSide(int width, int height, TargetSize target) {
+  // width / target.width against height / target.height, without division.
+  const bool byWidth = 1LL * width * target.height >= 1LL * height * target.width;
+  return byWidth ? DecidingSide{width, target.width} : DecidingSide{height, target.height};
+}
+
 int ReductionFactor(int width, int height, TargetSize target) {
   if (target.width <= 0 || target.height <= 0) return 1;
+  const auto [side, box] = FitDecidingSide(width, height, target);
+  // The picture's sides are at most kMaxPictureSide: a few thousand steps at worst.
   int factor = 1;
-  while ((width + factor) / (factor + 1) >= target.width && (height + factor) / (factor + 1) >= target.height) {
-    ++factor;
-  }
+  while ((side + factor) / (factor + 1) >= box) ++factor;
   return factor;
 }
 
@@ -20,15 +28,25 @@ void RowReducer::Start(int width, int height, TargetSize target) {
 }
 
 void RowReducer::AddRow(const std::uint8_t* bgra) {
-  for (int x = 0; x < width_; ++x) {
-    const std::uint8_t* p = bgra + static_cast<std::size_t>(x) * 4;
-    std::uint64_t* sum = &sums_[static_cast<std::size_t>(x / factor_) * 5];
-    const std::uint64_t alpha = p[3];
-    sum[0] += p[0] * alpha;
-    sum[1] += p[1] * alpha;
-    sum[2] += p[2] * alpha;
+  // Every pixel of the largest picture passes here: one output pixel's
+  // sources at a time, summed in registers.
+  std::uint64_t* sum = sums_.data();
+  for (int start = 0; start < width_; start += factor_, sum += 5) {
+    const int end = std::min(start + factor_, width_);
+    std::uint64_t blue = 0, green = 0, red = 0, alpha = 0;
+    const std::uint8_t* p = bgra + static_cast<std::size_t>(start) * 4;
+    for (int x = start; x < end; ++x, p += 4) {
+      const std::uint32_t a = p[3];
+      blue += p[0] * a;
+      green += p[1] * a;
+      red += p[2] * a;
+      alpha += a;
+    }
+    sum[0] += blue;
+    sum[1] += green;
+    sum[2] += red;
     sum[3] += alpha;
-    sum[4] += 1;
+    sum[4] += static_cast<std::uint64_t>(end - start);
   }
   if (++rowsInBand_ == factor_) EmitRow();
 }

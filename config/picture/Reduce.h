@@ -8,9 +8,20 @@
 
 #include "picture/DecodedPicture.h"
 
-// The largest whole factor by which the picture can shrink and still cover
-// the target on both sides; 1 when there is no target.
+// The preview stretches the picture into its box, so it needs no more pixels
+// than fit there: the side with the larger ratio to the box decides. The
+// largest whole factor by which the picture can shrink and still cover the
+// target along that side (the other side then comes out at about the box's
+// or less); 1 when there is no target or the picture is smaller.
 int ReductionFactor(int width, int height, TargetSize target);
+
+// The side of the picture whose ratio to the target's side is the larger:
+// (picture side, target side).
+struct DecidingSide {
+  long long picture;
+  long long target;
+};
+DecidingSide FitDecidingSide(int width, int height, TargetSize target);
 
 class RowReducer {
  public:

@@ -36,8 +36,10 @@ void Check(const DecodedPicture& picture) {
 
 template <typename Decode>
 void Try(Decode decode, std::span<const std::uint8_t> bytes, bool trickle) {
-  // Odd lengths decode at full size, even ones for the preview box.
-  const TargetSize target = bytes.size() % 2 ? TargetSize{} : TargetSize{384, 240};
+  // For the preview's box, as the window decodes every picture: a full-size
+  // decode of a few bytes that claim 100 million pixels would hold 400 MB and
+  // take longer than the run's time-out under the sanitizers.
+  const TargetSize target{384, 240};
   try {
     if (trickle) {
       TrickleSource source(bytes);

@@ -72,15 +72,25 @@ TEST(BmpDecodeTest, OnePixelBitsReadFromTheTopBit) {
   EXPECT_EQ(seen, "1010000001");
 }
 
-// A few bytes that claim a huge picture cost the box, not the claim.
+// A few bytes that claim a huge picture cost the box, not the claim, whatever
+// the claimed shape: the picture is reduced to fit the box while decoded.
 TEST(BmpDecodeTest, AHugeRunLengthPictureIsReducedToTheBoxWhileDecoded) {
-  const auto bytes = MakeHugeRleBmp();
-  ASSERT_EQ(bytes.size(), 1080u);
-  const DecodedPicture picture = DecodeBmp(bytes, {384, 240}, "huge.bmp");
-  EXPECT_GE(picture.width, 384);
-  EXPECT_LT(picture.width, 400);
-  EXPECT_EQ(picture.height, picture.width);
-  EXPECT_EQ(PixelAt(picture, 100, 100), kBlack);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t size;
+    int width, height;
+  } cases[] = {
+      {"10,000 x 10,000", MakeHugeRleBmp(), 1080, 244, 244},
+      {"766 x 32,768", MakeTallRleBmp(), 60, 6, 240},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.bytes.size(), c.size) << c.name;
+    const DecodedPicture picture = DecodeBmp(c.bytes, {384, 240}, "huge.bmp");
+    EXPECT_EQ(picture.width, c.width) << c.name;
+    EXPECT_EQ(picture.height, c.height) << c.name;
+    EXPECT_EQ(PixelAt(picture, c.width / 2, c.height / 2), kBlack) << c.name;
+  }
 }
 
 TEST(BmpDecodeTest, ARefusalNamesThePictureAndTheCause) {

@@ -64,4 +64,11 @@ TEST(DigitsAgreeTest, OnlyNamesWithTheSameDigitsAtTheSamePlacesPass) {
   EXPECT_FALSE(DigitsAgree("a1.jpg", "ab.jpg"));
 }
 
+TEST(NoPictureTextTest, SaysWhereTheRunLooked) {
+  EXPECT_EQ(NoPictureText("D:\\Pics", ""), "No picture to set: none found in \"D:\\Pics\"");
+  EXPECT_EQ(NoPictureText("C:\\Windows\\Web\\Screen", "\\\\server\\pics"),
+            "No picture to set: \"\\\\server\\pics\" cannot be reached, and none found in "
+            "\"C:\\Windows\\Web\\Screen\"");
+}
+
 }  // namespace

@@ -42,16 +42,18 @@ TEST(JpegDecodeTest, DecodesTheKindsAPhotoComesIn) {
   ExpectNear(PixelAt(cmyk, 20, 15), {255, 0, 255});
 }
 
-// A camera picture is decoded at the smallest eighth that covers the box.
-TEST(JpegDecodeTest, ReducesToTheSmallestScaleThatCoversTheBox) {
+// A camera picture is decoded at the smallest eighth that fits the box: the
+// side with the larger ratio to the box decides, and still covers its side.
+TEST(JpegDecodeTest, ReducesToTheSmallestScaleThatFitsTheBox) {
   const auto halves = [](int x, int y) { return Halves(x, y, 1600); };
   const auto bytes = MakeJpeg(1600, 1000, 3, false, halves);
   struct Case {
     TargetSize box;
     int width, height;
   };
-  for (const Case& c : {Case{{384, 240}, 400, 250}, Case{{200, 125}, 200, 125}, Case{{201, 100}, 400, 250},
-                        Case{{1600, 1000}, 1600, 1000}, Case{{3000, 10}, 1600, 1000}, Case{{}, 1600, 1000}}) {
+  for (const Case& c : {Case{{384, 240}, 400, 250}, Case{{200, 125}, 200, 125}, Case{{201, 100}, 200, 125},
+                        Case{{1600, 1000}, 1600, 1000}, Case{{3000, 10}, 200, 125}, Case{{10, 3000}, 200, 125},
+                        Case{{799, 300}, 600, 375}, Case{{}, 1600, 1000}}) {
     const auto picture = DecodeJpeg(bytes, c.box, "big.jpg");
     EXPECT_EQ(picture.width, c.width) << c.box.width << "x" << c.box.height;
     EXPECT_EQ(picture.height, c.height);

@@ -35,9 +35,12 @@ TEST(LockScreenFormTest, WindowOriginIsTheStoredPlaceOrCentred) {
   }
 }
 
-TEST(LockScreenFormTest, APlaceIsReachableWithACaptionsHeightOnAMonitor) {
+// The caption strip (18 pixels here, from the window's top to its client
+// area) must lie on the work area, with at least its own height of it across.
+TEST(LockScreenFormTest, APlaceIsReachableWithItsCaptionStripOnAWorkArea) {
   const Box screen{0, 0, 1024, 768};
   const Box right{1024, 0, 2304, 1024};
+  const Box underTopTaskbar{0, 40, 1024, 768};
   const struct {
     const char* name;
     Point origin;
@@ -51,6 +54,9 @@ TEST(LockScreenFormTest, APlaceIsReachableWithACaptionsHeightOnAMonitor) {
       {"less than a caption's height at the right", {1007, 50}, &screen, false},
       {"on the second monitor", {1500, 900}, &right, true},
       {"on no monitor", {3000, 2000}, nullptr, false},
+      {"the caption above the work area", {100, 0}, &underTopTaskbar, false},
+      {"the caption partly under a top taskbar", {100, 30}, &underTopTaskbar, false},
+      {"the caption right below a top taskbar", {100, 40}, &underTopTaskbar, true},
       {"as far as an int goes", {2147483647, 2147483647}, &screen, false},
   };
   for (const auto& c : cases) EXPECT_EQ(PlaceIsReachable(c.origin, 405, 517, c.workArea, 18), c.reachable) << c.name;
@@ -73,7 +79,56 @@ TEST(LockScreenFormTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
       // A double-byte character ending in 0x5C, then a blank: only the blank goes.
       {"C:\\\x95\x5C ", "C:\\\x95\x5C"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ImagePathFromBox(c.text), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(CleanBoxText(c.text), c.expected) << c.text;
+}
+
+// A relative path means the install folder's, never the program's current one.
+TEST(LockScreenFormTest, ARelativePathIsTakenFromTheInstallFolder) {
+  const struct {
+    std::string path;
+    std::string installFolder;
+    const LeadBytes* leadBytes;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Pics\\a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "C:\\Pics\\a.jpg"},
+      {"C:/Pics/a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "C:\\Pics\\a.jpg"},
+      {"pics\\blue.jpg", "D:\\Apps\\Q\\", &kSingleByte, "D:\\Apps\\Q\\pics\\blue.jpg"},
+      {"pics/blue.jpg", "D:\\Apps\\Q", &kSingleByte, "D:\\Apps\\Q\\pics\\blue.jpg"},
+      {"..\\Pics", "D:\\Apps\\Q\\", &kSingleByte, "D:\\Apps\\Q\\..\\Pics"},
+      {"\\Pics\\a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "D:\\Pics\\a.jpg"},
+      {"\\Pics\\a.jpg", "\\\\server\\share\\Q\\", &kSingleByte, "\\\\server\\share\\Pics\\a.jpg"},
+      {"d:pics\\a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "D:\\Apps\\Q\\pics\\a.jpg"},
+      {"E:pics\\a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "E:pics\\a.jpg"},
+      {"\\\\server\\pics\\a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "\\\\server\\pics\\a.jpg"},
+      {"//server/pics/a.jpg", "D:\\Apps\\Q\\", &kSingleByte, "\\\\server\\pics\\a.jpg"},
+      {"", "D:\\Apps\\Q\\", &kSingleByte, ""},
+      // 表 (0x95 0x5C) opens a relative name, though its second byte is a backslash.
+      {"\x95\x5C\\a.jpg", "D:\\Apps\\Q\\", &kShiftJis, "D:\\Apps\\Q\\\x95\x5C\\a.jpg"},
+      // An install folder ending in 表: its trail byte is no delimiter.
+      {"a.jpg", "D:\\\x95\x5C", &kShiftJis, "D:\\\x95\x5C\\a.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AnchoredPath(c.path, c.installFolder, *c.leadBytes), c.expected) << c.path << " in " << c.installFolder;
+  }
+}
+
+// Where the folder picker may open when the stored folder is missing.
+TEST(LockScreenFormTest, TheFoldersThatHoldAPathRunDownToItsRoot) {
+  const struct {
+    std::string path;
+    const LeadBytes* leadBytes;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"D:\\Share\\Pics", &kSingleByte, {"D:\\Share", "D:\\"}},
+      {"D:\\Share\\Pics\\", &kSingleByte, {"D:\\Share", "D:\\"}},
+      {"D:\\Pics", &kSingleByte, {"D:\\"}},
+      {"D:\\", &kSingleByte, {}},
+      {"\\\\server\\share\\Pics\\2024", &kSingleByte, {"\\\\server\\share\\Pics", "\\\\server\\share"}},
+      {"\\\\server\\share", &kSingleByte, {}},
+      {"C:\\\x95\x5C\\Pics", &kShiftJis, {"C:\\\x95\x5C", "C:\\"}},
+      {"C:\\Pics\\\x95\x5C", &kShiftJis, {"C:\\Pics", "C:\\"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnclosingFolders(c.path, *c.leadBytes), c.expected) << c.path;
 }
 
 TEST(LockScreenFormTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslash) {

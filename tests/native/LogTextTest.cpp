@@ -45,6 +45,39 @@ TEST(BuildLogEntryTest, LaysOutTimestampMessageAndBreak) {
   }
 }
 
+// An entry may take a quarter of the limit; a longer message is cut to fit,
+// on a character's boundary, and says so.
+TEST(BuildBoundedLogEntryTest, CutsAMessageThatWouldTakeMoreThanAQuarterOfTheLog) {
+  const LeadBytes singleByte;
+  const LeadBytes shiftJis{{0x81, 0x9F}, {0xE0, 0xFC}};
+  // A limit of 400 leaves 100 bytes to an entry: 22 of them for the timestamp,
+  // its blanks and the line break.
+  ASSERT_EQ(BuildLogEntry("16.12.2026", "9:15:00", "").size(), 22u);
+  const std::string note = "... (cut: the line had 79 bytes)";  // 32 bytes
+  const struct {
+    const char* name;
+    std::string message;
+    std::int32_t limit;
+    const LeadBytes* leadBytes;
+    std::string expectedMessage;
+  } cases[] = {
+      {"short", "Missing file", 400, &singleByte, "Missing file"},
+      {"exactly a quarter", std::string(78, 'a'), 400, &singleByte, std::string(78, 'a')},
+      {"one byte more", std::string(79, 'a'), 400, &singleByte, std::string(46, 'a') + note},
+      {"a double-byte character across the cut", "x" + std::string(78, '\x95'), 400, &shiftJis,
+       "x" + std::string(44, '\x95') + note},
+      {"no room for any of it", std::string(79, 'a'), 200, &singleByte, note},
+      {"a limit below four", "a", 3, &singleByte, "... (cut: the line had 1 bytes)"},
+  };
+  for (const auto& c : cases) {
+    const std::string entry = BuildBoundedLogEntry("16.12.2026", "9:15:00", c.message, c.limit, *c.leadBytes);
+    EXPECT_EQ(entry, BuildLogEntry("16.12.2026", "9:15:00", c.expectedMessage)) << c.name;
+    if (c.limit >= 400) {
+      EXPECT_LE(entry.size(), static_cast<std::size_t>(c.limit / 4)) << c.name;
+    }
+  }
+}
+
 constexpr std::int32_t kLimit = 1048576;
 
 TEST(FindTrimOffsetTest, CutsBehindTheFirstLfThatLeavesLessThanTheLimit) {

@@ -144,3 +144,10 @@ inline std::vector<std::uint8_t> MakeHugeRleBmp() {
                   .palette = std::vector<std::uint32_t>(256, 0x204060)},
                  {0, 1});
 }
+
+// 60 bytes that claim 766 x 32,768 pixels, a shape whose width is about twice
+// the box's and whose height is 136 times it: RLE8 with a one-colour palette
+// and nothing but the end-of-picture mark.
+inline std::vector<std::uint8_t> MakeTallRleBmp() {
+  return MakeBmp({.width = 766, .height = 32768, .bits = 8, .compression = 1, .palette = {0x204060}}, {0, 1});
+}

@@ -34,11 +34,25 @@ TEST(PngDecodeTest, DecodesPalettesDeepColourAndInterlacedFiles) {
   for (int y : {0, 1, 7, 33, 47}) EXPECT_EQ(PixelAt(picture, 3, y), (std::array<int, 4>{y * 5, y * 5, y * 5, 255}));
 }
 
-// Rows are averaged into the smallest size that still covers the box.
+// Rows are averaged into the smallest size that still fits the box: the side
+// with the larger ratio to the box decides, and still covers its side.
 TEST(PngDecodeTest, ReducesRowByRowWithAlphaWeights) {
-  EXPECT_EQ(ReductionFactor(6000, 4000, {384, 240}), 15);
-  EXPECT_EQ(ReductionFactor(384, 240, {384, 240}), 1);
-  EXPECT_EQ(ReductionFactor(100, 100, {}), 1);
+  const struct {
+    int width, height;
+    TargetSize box;
+    int factor;
+  } factors[] = {
+      {6000, 4000, {384, 240}, 16},   // the height decides: 250 rows
+      {4000, 6000, {384, 240}, 25},   // 160 x 240
+      {766, 32768, {384, 240}, 137},  // 6 x 240, not 766 x 32,768
+      {32768, 766, {384, 240}, 85},   // 386 x 10
+      {384, 240, {384, 240}, 1},
+      {100, 100, {384, 240}, 1},
+      {100, 100, {}, 1},
+  };
+  for (const auto& f : factors) {
+    EXPECT_EQ(ReductionFactor(f.width, f.height, f.box), f.factor) << f.width << "x" << f.height;
+  }
   PngShape shape{.width = 800, .height = 500};
   // Red stripes on every other column, the others transparent blue: the mean is red.
   const auto stripes = [](int x, int, int c) {

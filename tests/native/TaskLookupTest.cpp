@@ -67,33 +67,60 @@ struct RegisteredCase {
   bool asRegistered;
 };
 
+// A sighting as Wine gives it (no triggers, no actions), or as Windows does.
+TaskSighting Seen(bool enabled = true) { return {TaskPresence::kPresent, kDate, enabled, false, {}, {}}; }
+TaskSighting SeenWith(std::vector<TriggerSighting> triggers, std::vector<std::string> actions) {
+  TaskSighting sighting = Seen();
+  sighting.triggers = std::move(triggers);
+  sighting.actions = std::move(actions);
+  return sighting;
+}
+constexpr TriggerSighting kLogon{TriggerKind::kLogon, true}, kUnlock{TriggerKind::kUnlock, true};
+
 TEST(TaskLookupTest, OnlyTheSameTaskWithItsRecordIsLeftAsItIs) {
   const std::string record = TaskRecordText(kUser, kSid, kCommand, kTaskRunLevel, kDate);
-  const TaskSighting seen{TaskPresence::kPresent, kDate, "", false};
+  const auto with = [](TaskSighting sighting, auto change) {
+    change(sighting);
+    return sighting;
+  };
   const RegisteredCase cases[] = {
-      {"the task and its record", seen, record, true},
-      {"as Windows shows it, command included", {TaskPresence::kPresent, kDate, kCommand, false}, record, true},
-      {"no record", seen, "", false},
-      {"a record for another folder", seen, TaskRecordText(kUser, kSid, "D:\\Old\\quorshift.exe", kTaskRunLevel, kDate),
+      {"the task and its record, as Wine shows them", Seen(), record, true},
+      {"as Windows shows it, triggers and action included", SeenWith({kLogon, kUnlock}, {kCommand}), record, true},
+      {"the triggers in the other order", SeenWith({kUnlock, kLogon}, {kCommand}), record, true},
+      {"no record", Seen(), "", false},
+      {"a record for another folder", Seen(),
+       TaskRecordText(kUser, kSid, "D:\\Old\\quorshift.exe", kTaskRunLevel, kDate), false},
+      {"a record with the highest rights", Seen(), TaskRecordText(kUser, kSid, kCommand, "HighestAvailable", kDate),
        false},
-      {"a record with the highest rights", seen, TaskRecordText(kUser, kSid, kCommand, "HighestAvailable", kDate),
-       false},
-      {"a record of another user", seen, TaskRecordText(kUser, "S-1-5-21-2", kCommand, kTaskRunLevel, kDate), false},
-      {"a record of an earlier registration", seen,
+      {"a record of another user", Seen(), TaskRecordText(kUser, "S-1-5-21-2", kCommand, kTaskRunLevel, kDate), false},
+      {"a record of an earlier registration", Seen(),
        TaskRecordText(kUser, kSid, kCommand, kTaskRunLevel, "2024-01-30T08:05:09"), false},
-      {"the task shows another command", {TaskPresence::kPresent, kDate, "D:\\Old\\quorshift.exe", false}, record,
+      // What the Task Scheduler's console changes, keeping the registration date:
+      {"disabled", Seen(false), record, false},
+      {"disabled, as Windows shows it", with(SeenWith({kLogon, kUnlock}, {kCommand}), [](auto& s) { s.enabled = false; }),
+       record, false},
+      {"the logon trigger disabled", SeenWith({{TriggerKind::kLogon, false}, kUnlock}, {kCommand}), record, false},
+      {"the unlock trigger removed", SeenWith({kLogon}, {kCommand}), record, false},
+      {"a lock trigger in place of the unlock one", SeenWith({kLogon, {TriggerKind::kOther, true}}, {kCommand}), record,
        false},
-      {"the task asks for the highest rights", {TaskPresence::kPresent, kDate, "", true}, record, false},
-      {"the task shows no date", {TaskPresence::kPresent, "", "", false}, record, false},
-      {"no task", {TaskPresence::kNoTask, kDate, "", false}, record, false},
-      {"no folder", {TaskPresence::kNoFolder, kDate, "", false}, record, false},
-      {"the scheduler cannot tell", {TaskPresence::kUnknown, kDate, "", false}, record, false},
+      {"a daily trigger added", SeenWith({kLogon, kUnlock, {TriggerKind::kOther, true}}, {kCommand}), record, false},
+      {"two logon triggers", SeenWith({kLogon, kLogon}, {kCommand}), record, false},
+      {"no triggers at all", SeenWith({}, {kCommand}), record, false},
+      {"another command", SeenWith({kLogon, kUnlock}, {"D:\\Old\\quorshift.exe"}), record, false},
+      {"a second action", SeenWith({kLogon, kUnlock}, {kCommand, kCommand}), record, false},
+      {"an action that runs no program", SeenWith({kLogon, kUnlock}, {""}), record, false},
+      {"no actions", SeenWith({kLogon, kUnlock}, {}), record, false},
+      {"the task asks for the highest rights", with(Seen(), [](auto& s) { s.highestRights = true; }), record, false},
+      {"the task shows no date", with(Seen(), [](auto& s) { s.date.clear(); }), record, false},
+      {"no task", with(Seen(), [](auto& s) { s.presence = TaskPresence::kNoTask; }), record, false},
+      {"no folder", with(Seen(), [](auto& s) { s.presence = TaskPresence::kNoFolder; }), record, false},
+      {"the scheduler cannot tell", with(Seen(), [](auto& s) { s.presence = TaskPresence::kUnknown; }), record, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsTaskAsRegistered(c.sighting, c.record, kUser, kSid, kCommand), c.asRegistered) << c.name;
   }
   // Another user name is another task folder, another record.
-  EXPECT_FALSE(IsTaskAsRegistered(seen, record, "Tove2", kSid, kCommand));
+  EXPECT_FALSE(IsTaskAsRegistered(Seen(), record, "Tove2", kSid, kCommand));
 }
 
 }  // namespace

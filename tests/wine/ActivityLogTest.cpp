@@ -77,10 +77,36 @@ TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
   EXPECT_EQ(ReadFileBytes(log_), before.substr(98) + *entry) << "one byte over, the head is cut behind its LF";
 }
 
-TEST_F(ActivityLogTest, AnEntryLongerThanTheLimitLeavesAnEmptyLog) {
-  WriteToLog(log_, std::string(5000, 'L'), 4096);
-  EXPECT_EQ(ReadFileBytes(log_), "");
-  EXPECT_TRUE(PathExists(log_));
+// A line longer than the limit (a policy value of megabytes, a PowerShell
+// that writes without end) is cut, its start kept, and says so; the lines
+// before it stay.
+TEST_F(ActivityLogTest, ALineLongerThanTheLimitIsCutAndTheEarlierLinesStay) {
+  const struct {
+    std::int32_t limit;
+    std::size_t length;
+  } cases[] = {{kLogLimit, 2u << 20}, {4096, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ::DeleteFileA(log_.c_str());
+    WriteToLog(log_, "first", c.limit);
+    WriteToLog(log_, "second", c.limit);
+    std::string message = "The lock screen is set by policy: ";
+    message.resize(c.length, 'L');
+    WriteToLog(log_, message, c.limit);
+    const std::string log = ReadFileBytes(log_);
+    EXPECT_LE(log.size(), static_cast<std::size_t>(c.limit));
+    const auto messages = LogMessages(log_);
+    ASSERT_EQ(messages.size(), 3u) << log.substr(0, 200);
+    EXPECT_EQ(messages[0], "first");
+    EXPECT_EQ(messages[1], "second");
+    EXPECT_EQ(messages[2].rfind("The lock screen is set by policy: LLLL", 0), 0u) << messages[2].substr(0, 80);
+    EXPECT_TRUE(messages[2].ends_with("... (cut: the line had " + std::to_string(c.length) + " bytes)"))
+        << messages[2].substr(messages[2].size() > 80 ? messages[2].size() - 80 : 0);
+    // Later lines still go in, and the cut line stays until the log is full.
+    WriteToLog(log_, "after", c.limit);
+    EXPECT_EQ(LogMessages(log_).back(), "after");
+    EXPECT_EQ(LogMessages(log_).size(), 4u);
+  }
 }
 
 TEST_F(ActivityLogTest, ALogWithoutLfOverTheLimitStays) {

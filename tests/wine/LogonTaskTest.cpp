@@ -42,15 +42,24 @@ void WithRootFolder(Use use) {
   use(*root.get());
 }
 
-// The user's task as this version defines it, registered now; its date.
+// The user's task as this version defines it, registered now, or disabled as
+// the Task Scheduler's console leaves it (with the registration date kept);
+// its date.
 std::string PutTaskInPlace(const std::string& user, const std::string& account, const std::string& command,
-                           const std::string& sid) {
+                           const std::string& sid, bool enabled = true) {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   const TaskDate date{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+  std::string definition = BuildTaskXml(date, user, account, command, sid);
+  if (!enabled) {
+    const std::string settingEnabled = "<Enabled>true</Enabled>\r\n<Hidden>";
+    const auto at = definition.find(settingEnabled);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) definition.replace(at, settingEnabled.size(), "<Enabled>false</Enabled>\r\n<Hidden>");
+  }
   WithRootFolder([&](ITaskFolder& root) {
     const UniqueBstr path(::SysAllocString(WideFromAnsi(user + "\\" + std::string(kTaskName)).c_str()));
-    const UniqueBstr xml(::SysAllocString(WideFromAnsi(BuildTaskXml(date, user, account, command, sid)).c_str()));
+    const UniqueBstr xml(::SysAllocString(WideFromAnsi(definition).c_str()));
     VARIANT none;
     ::VariantInit(&none);
     ComPtr<IRegisteredTask> task;
@@ -390,6 +399,7 @@ enum class Before {
   kNothing,
   kFolderWithoutTask,
   kTaskAndRecord,
+  kDisabledTaskAndRecord,  // disabled in the Task Scheduler's console after it was registered
   kTaskWithoutRecord,
   kRecordForAnotherFolder,
   kRecordWithHighestRights,
@@ -423,9 +433,9 @@ class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
   // The task as this install would register it, and the record a registration
   // that ended well would leave, from `folder` with `runLevel` on `date`.
   void RegisterAndRecord(const std::string& folder, std::string_view runLevel = kTaskRunLevel,
-                         std::optional<std::string> date = std::nullopt) {
+                         std::optional<std::string> date = std::nullopt, bool enabled = true) {
     const std::string command = folder + "quorshift.exe";
-    const std::string registered = PutTaskInPlace(user_, account_, command, sid_);
+    const std::string registered = PutTaskInPlace(user_, account_, command, sid_, enabled);
     WriteTaskRecord(TaskRecordText(user_, sid_, command, runLevel, date.value_or(registered)));
   }
 
@@ -441,6 +451,7 @@ class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
         });
         break;
       case Before::kTaskAndRecord: RegisterAndRecord(app_); break;
+      case Before::kDisabledTaskAndRecord: RegisterAndRecord(app_, kTaskRunLevel, std::nullopt, false); break;
       case Before::kTaskWithoutRecord: PutTaskInPlace(user_, account_, app_ + "quorshift.exe", sid_); break;
       case Before::kRecordForAnotherFolder: RegisterAndRecord(scratch_ + "moved from here\\"); break;
       case Before::kRecordWithHighestRights: RegisterAndRecord(app_, "HighestAvailable"); break;
@@ -478,6 +489,10 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
   const TaskSighting after = LookUpLogonTask(user_);
   if (c.random) {
     ASSERT_EQ(after.presence, TaskPresence::kPresent);
+    EXPECT_TRUE(after.enabled);
+    // Wine keeps neither triggers nor actions: only a native table can hold them.
+    EXPECT_EQ(after.triggers, std::nullopt);
+    EXPECT_EQ(after.actions, std::nullopt);
     EXPECT_EQ(ReadTaskRecord(), TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel, after.date));
   } else {
     EXPECT_EQ(after.presence, TaskPresence::kNoFolder);
@@ -493,6 +508,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LaunchCase{"RandomOnNoTask", Before::kNothing, true, 1},
                     LaunchCase{"RandomOnFolderWithoutTask", Before::kFolderWithoutTask, true, 1},
                     LaunchCase{"RandomOnSameTaskAndRecord", Before::kTaskAndRecord, true, 0},
+                    LaunchCase{"RandomOnDisabledTaskAndRecord", Before::kDisabledTaskAndRecord, true, 1},
+                    LaunchCase{"RandomOffDisabledTask", Before::kDisabledTaskAndRecord, false, 2},
                     LaunchCase{"RandomOnTaskWithoutRecord", Before::kTaskWithoutRecord, true, 1},
                     LaunchCase{"RandomOnRecordForAnotherFolder", Before::kRecordForAnotherFolder, true, 1},
                     LaunchCase{"RandomOnRecordWithHighestRights", Before::kRecordWithHighestRights, true, 1},

@@ -149,10 +149,11 @@ TEST_P(CandidateTest, FindsExactlyTheOneCandidate) {
   const auto images = ImagesSet();
   if (c.expected.empty()) {
     EXPECT_TRUE(images.empty());
+    EXPECT_EQ(LogMessages(log_), std::vector<std::string>(3, "No picture to set: none found in \"" + pics_ + "\""));
   } else {
     EXPECT_EQ(images, std::vector<std::string>(3, pics_ + c.expected));
+    EXPECT_FALSE(PathExists(log_));
   }
-  EXPECT_FALSE(PathExists(log_));
 }
 
 const std::vector<std::string> kDecoys = {
@@ -208,6 +209,34 @@ TEST_F(QuorshiftTest, FallsBackToTheWindowsFolder) {
     EXPECT_EQ(ImagesSet(), std::vector<std::string>{screen + "img100.jpg"}) << dir;
   }
   DeleteTree("C:\\Windows\\Web\\Screen");
+}
+
+// A run that finds no picture says where it looked, in one line: the folder
+// searched and, where it stood in for the chosen one, why.
+TEST_F(QuorshiftTest, FindingNoPictureTellsWhereItLooked) {
+  ASSERT_FALSE(PathExists("C:\\Windows\\Web\\Screen")) << "the default folder is not there in the test prefix";
+  MakeFolders(pics_);
+  const std::string missing = scratch_ + "offline share";
+  const struct {
+    const char* name;
+    bool random;
+    std::string imageDir;
+    std::string line;
+  } cases[] = {
+      {"an empty folder", true, pics_, "No picture to set: none found in \"" + pics_ + "\""},
+      {"a folder that cannot be reached", true, missing,
+       "No picture to set: \"" + missing + "\" cannot be reached, and none found in \"C:\\Windows\\Web\\Screen\""},
+      {"random pictures off", false, pics_, "No picture to set: none found in \"C:\\Windows\\Web\\Screen\""},
+      {"no folder stored", true, "", "No picture to set: none found in \"C:\\Windows\\Web\\Screen\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(log_.c_str());
+    StoreSettings(c.random, c.imageDir);
+    ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_TRUE(ImagesSet().empty());
+    EXPECT_EQ(LogMessages(log_), std::vector<std::string>{c.line});
+  }
 }
 
 // Plain Wine has neither of the Runtime's classes: the log says why PowerShell

@@ -310,28 +310,6 @@ TEST_F(QuorvaneTest, APolicyIsToldInTheWindowAndSaveStillStoresTheSettings) {
   EXPECT_EQ(stored.ImageDir, pictures_);
 }
 
-TEST_F(QuorvaneTest, SaveWithAMissingFolderRemovesTheTaskYetStoresTheText) {
-  RegisterLogonTask(user_, app_, scratch_ + "setup.log");
-  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
-  StoreSetting("Random", DwordValue(1));
-  StoreSetting("ImageDir", TextValue(pictures_));
-  Start("");
-  WaitForStartup();
-  EXPECT_TRUE(IsChecked(Item(kFolderCheckBox)));
-  EXPECT_TRUE(::IsWindowEnabled(Item(kFolderEdit)));
-  EXPECT_EQ(TextOf(Item(kFolderEdit)), pictures_);
-
-  const std::string missing = scratch_ + "no such folder";
-  SetTextOf(Item(kFolderEdit), missing);
-  PostClick(Item(kSaveFileButton));
-  WaitForExit();
-  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
-  EXPECT_EQ(PowerShellRuns().size(), 1u) << "no image to set";
-  const TSettings stored = Stored();
-  EXPECT_TRUE(stored.RandomImage);
-  EXPECT_EQ(stored.ImageDir, missing);
-}
-
 // Without PoshWinRT.dll the window's thread, whose COM the folder picker has
 // initialised, sets the image through the Windows Runtime (our component). The
 // picture the user chose has a name beyond ASCII: it reaches the Runtime in
@@ -574,8 +552,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"AMonitorThatIsGone", 2200, 1300, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stored folder that is missing at start (an offline share) is shown as the
-// current image's folder, and stays stored unless the user changes the box.
+// A stored folder that is missing at start (an offline share) is shown as it
+// is stored, with a line saying that it cannot be reached now; it stays stored
+// unless the user changes the box, and random pictures stay on: the task is
+// registered by a Save && Exit whatever the folder's state.
 enum class FolderAction { Cancel, AppExit, SaveUntouched, SaveTyped, SavePicked };
 struct OfflineCase {
   const char* name;
@@ -585,7 +565,7 @@ void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
 
 class QuorvaneOfflineFolderTest : public QuorvaneTest, public testing::WithParamInterface<OfflineCase> {};
 
-TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChangesIt) {
+TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderIsShownAsStoredAndKeepsTheTask) {
   const std::string offline = scratch_ + "offline share\\pictures";
   const std::string current = pictures_ + "current.jpg";
   WriteJpeg(current, 30, 30, 220);
@@ -593,7 +573,10 @@ TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChanges
   StoreSetting("ImageDir", TextValue(offline));
   Start(current);
   WaitForStartup();
-  EXPECT_EQ(TextOf(Item(kFolderEdit)), scratch_ + "pictures");
+  EXPECT_EQ(TextOf(Item(kFolderEdit)), offline);
+  EXPECT_EQ(TextOf(Item(kFolderStateLabel)), kFolderUnreachableNotice);
+  EXPECT_TRUE(::IsWindowVisible(Item(kFolderStateLabel)));
+  SaveScreenshot(TestProgramFolder() + "screenshots\\quorvane-offline-folder.png");
   std::string expected = offline;
   switch (GetParam().action) {
     case FolderAction::Cancel: PostClick(Item(kCancelButton)); break;
@@ -602,10 +585,11 @@ TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChanges
     case FolderAction::SaveTyped:
       expected = pictures_;
       SetTextOf(Item(kFolderEdit), pictures_);
+      // The line speaks of the stored folder only.
+      EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kFolderStateLabel)).empty(); }));
       PostClick(Item(kSaveFileButton));
       break;
     case FolderAction::SavePicked: {
-      // Confirmed in the picker, the folder that stood in is the user's choice.
       expected = scratch_ + "pictures";
       PostClick(Item(kSelectFolderButton));
       const HWND browser = ProcessWindow("#32770");
@@ -622,9 +606,9 @@ TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderStaysStoredUnlessTheUserChanges
   const TSettings stored = Stored();
   EXPECT_TRUE(stored.RandomImage);
   EXPECT_EQ(stored.ImageDir, expected);
-  // The task runs only for a folder that is there when saved.
-  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")),
-            GetParam().action == FolderAction::SaveTyped || GetParam().action == FolderAction::SavePicked);
+  // Only a close leaves the task alone; every Save && Exit with the box checked registers it.
+  const bool closed = GetParam().action == FolderAction::Cancel || GetParam().action == FolderAction::AppExit;
+  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")), !closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, QuorvaneOfflineFolderTest,
@@ -632,10 +616,97 @@ INSTANTIATE_TEST_SUITE_P(Closes, QuorvaneOfflineFolderTest,
                                          OfflineCase{"AppExit", FolderAction::AppExit},
                                          OfflineCase{"SaveWithTheBoxUntouched", FolderAction::SaveUntouched},
                                          OfflineCase{"SaveWithAnotherFolderTyped", FolderAction::SaveTyped},
-                                         OfflineCase{"SaveWithTheShownFolderPicked", FolderAction::SavePicked}),
+                                         OfflineCase{"SaveWithAFolderPicked", FolderAction::SavePicked}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What "Save && Exit" makes of the file box's text; {P} stands for the pictures folder.
+// What "Save && Exit" makes of a folder the user typed or pasted, with the
+// task registered before: the text cleaned as the file box's is and made a full
+// path, or refused aloud with the window left open. {P} stands for the
+// pictures folder, {P/} for it with forward slashes, {S} for the scratch folder.
+struct FolderTextCase {
+  const char* name;
+  bool random;
+  std::string text;
+  std::string stored;  // the full form; for a refusal, the folder the message names
+  bool refused;
+};
+void PrintTo(const FolderTextCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneFolderTextTest : public QuorvaneTest, public testing::WithParamInterface<FolderTextCase> {
+ protected:
+  std::string Expand(std::string text) const {
+    std::string slashed = pictures_;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    for (const auto& [token, value] : {std::pair<std::string, std::string>{"{P/}", slashed}, {"{P}", pictures_},
+                                       {"{S}", scratch_}}) {
+      for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
+    }
+    return text;
+  }
+};
+
+TEST_P(QuorvaneFolderTextTest, ATypedFolderIsStoredInFullOrRefusedAloud) {
+  const auto& c = GetParam();
+  WriteJpeg(pictures_ + "current.jpg", 30, 30, 220);
+  RegisterLogonTask(user_, app_, scratch_ + "setup.log");
+  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kFolderStateLabel)), "") << "the stored folder is there";
+  if (!c.random) ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+  const std::string text = Expand(c.text);
+  SetTextOf(Item(kFolderEdit), text);
+  PostClick(Item(kSaveFileButton));
+  if (c.refused) {
+    const HWND box = ProcessWindow(kMessageBoxClass);
+    ASSERT_NE(box, nullptr) << "no message box";
+    const std::string message = TextOf(FindControl(box, kMessageTextId));
+    if (!c.stored.empty()) {
+      EXPECT_NE(message.find('"' + Expand(c.stored) + '"'), std::string::npos) << message;
+    }
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    // The window stays, the folder box's text selected whole and focused.
+    const HWND edit = Item(kFolderEdit);
+    const auto selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(static_cast<std::size_t>(HIWORD(selection)), text.size());
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &thread));
+    EXPECT_EQ(thread.hwndFocus, edit);
+    EXPECT_EQ(TextOf(edit), text);
+    PostClick(Item(kCancelButton));
+  }
+  WaitForExit();
+  const TSettings stored = Stored();
+  EXPECT_EQ(stored.RandomImage, c.refused || c.random);
+  EXPECT_EQ(stored.ImageDir, c.refused ? pictures_ : Expand(c.stored));
+  // Only unchecking the box removes the task; a refusal touches nothing.
+  EXPECT_EQ(PathExists(StoredTask(user_ + "\\Quorvane")), c.refused || c.random);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuorvaneFolderTextTest,
+    testing::Values(FolderTextCase{"CopiedAsPath", true, "\"{P}\"", "{P}", false},
+                    FolderTextCase{"WithBlanksAround", true, " \t{S}pictures  ", "{S}pictures", false},
+                    FolderTextCase{"ForwardSlashes", true, "{P/}", "{P}", false},
+                    FolderTextCase{"RelativeToTheInstallFolder", true, "..\\pictures", "{S}pictures", false},
+                    FolderTextCase{"Missing", true, "{S}no such folder", "{S}no such folder", true},
+                    FolderTextCase{"QuotedButMissing", true, "\"{S}no such folder\"", "{S}no such folder", true},
+                    FolderTextCase{"AFile", true, "{P}current.jpg", "{P}current.jpg", true},
+                    FolderTextCase{"Empty", true, "  ", "", true},
+                    FolderTextCase{"MissingWithTheBoxUnchecked", false, "\"{S}no such folder\"", "{S}no such folder",
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What "Save && Exit" makes of the file box's text; {P} stands for the
+// pictures folder, {P/} for it with forward slashes, {A} for the install folder.
+// A relative path is taken from the install folder, not from the program's
+// current folder (which holds a picture of the same name): the Runtime is
+// given, and LastImage records, the full path with backslashes.
 struct PastedCase {
   const char* name;
   std::string text;
@@ -647,7 +718,12 @@ void PrintTo(const PastedCase& c, std::ostream* os) { *os << c.name; }
 class QuorvanePastedPathTest : public QuorvaneTest, public testing::WithParamInterface<PastedCase> {
  protected:
   std::string Expand(std::string text) const {
-    for (std::size_t at; (at = text.find("{P}")) != std::string::npos;) text.replace(at, 3, pictures_);
+    std::string slashed = pictures_;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    for (const auto& [token, value] :
+         {std::pair<std::string, std::string>{"{P/}", slashed}, {"{P}", pictures_}, {"{A}", app_}}) {
+      for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
+    }
     return text;
   }
 };
@@ -656,6 +732,18 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   const auto& c = GetParam();
   WriteJpeg(pictures_ + "current.jpg", 30, 30, 220);
   WriteJpeg(pictures_ + "my picture.jpg", 220, 30, 30);
+  WriteJpeg(app_ + "pics\\blue.jpg", 30, 30, 220);
+  WriteJpeg(elsewhere_ + "pics\\blue.jpg", 30, 220, 30);
+  // The Runtime's way, where the test component records the path it is given.
+  ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
+  const std::string runtimeRecord = scratch_ + "runtime.txt";
+  UnregisterFakeRuntime();
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord});
+  const ScopeExit unregister([] {
+    ResetFakeRuntime();
+    UnregisterFakeRuntime();
+  });
   Start(pictures_ + "current.jpg");
   WaitForStartup();
   const std::string text = Expand(c.text);
@@ -681,19 +769,26 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
-  const auto runs = PowerShellRuns();
+  EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   if (c.setPath.empty() || c.refused) {
-    EXPECT_EQ(runs.size(), 1u) << "the query only";
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord), std::vector<std::wstring>{});
+    EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt);
   } else {
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_NE(runs[1].commandLine.find("'" + Expand(c.setPath) + "'"), std::string::npos) << runs[1].commandLine;
+    const std::wstring set = WideFromAnsi(Expand(c.setPath));
+    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
+              (std::vector<std::wstring>{L"GetFileFromPathAsync " + set, L"SetImageFileAsync " + set}));
+    EXPECT_EQ(StoredSettingText("LastImage"), Expand(c.setPath));
   }
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuorvanePastedPathTest,
     testing::Values(PastedCase{"CopiedAsPath", "\"{P}my picture.jpg\"", "{P}my picture.jpg", false},
                     PastedCase{"WithBlanksAround", "  {P}my picture.jpg\t ", "{P}my picture.jpg", false},
+                    PastedCase{"ForwardSlashes", "{P/}my picture.jpg", "{P}my picture.jpg", false},
+                    PastedCase{"RelativeToTheInstallFolder", "\"pics\\blue.jpg\"", "{A}pics\\blue.jpg", false},
+                    PastedCase{"UpAndDown", "{P}..\\pictures\\.\\my picture.jpg", "{P}my picture.jpg", false},
                     PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true},
                     PastedCase{"AFolder", "{P}", "{P}", true}, PastedCase{"Empty", "", "", false},
                     PastedCase{"OnlyBlanks", "   ", "", false}),
@@ -720,18 +815,20 @@ TEST_F(QuorvaneTest, TheFileDialogLeavesTheChosenFolderFreeToDelete) {
   WaitForExit();
 }
 
-// A 1,080-byte RLE BMP that claims 10,000 x 10,000 pixels as the current image
-// costs the window no more memory, and a repaint no more time, than a JPEG
-// shown in the same box.
+// A BMP of a few bytes that claims a huge picture as the current image costs
+// the window no more memory, and a repaint no more time, than a JPEG shown in
+// the same box: the 1,080-byte RLE BMP of 10,000 x 10,000 pixels, and a 60-byte
+// one of 766 x 32,768, which only needs to fit the box.
 TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
   const std::string jpeg = pictures_ + "photo.jpg";
   const auto jpegBytes = MakeJpeg(1920, 1200, 3, false, [](int x, int y) {
     return std::vector<int>{x % 256, y % 256, (x + y) % 256};
   });
   WriteFileBytes(jpeg, std::string(jpegBytes.begin(), jpegBytes.end()));
-  const std::string bmp = pictures_ + "huge.bmp";
-  const auto bmpBytes = MakeHugeRleBmp();
-  WriteFileBytes(bmp, std::string(bmpBytes.begin(), bmpBytes.end()));
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } bitmaps[] = {{"huge.bmp", MakeHugeRleBmp()}, {"tall.bmp", MakeTallRleBmp()}};
 
   struct Cost {
     double paintMs;
@@ -764,13 +861,19 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
     return Cost{fastest, static_cast<double>(memory.PeakWorkingSetSize)};
   };
   const Cost photo = measure(jpeg);
-  const Cost huge = measure(bmp);
-  std::printf("repaint: JPEG %.2f ms, BMP %.2f ms (x%.2f); peak memory: JPEG %.1f MiB, BMP %.1f MiB (x%.2f)\n",
-              photo.paintMs, huge.paintMs, huge.paintMs / photo.paintMs, photo.peakMemory / 1048576,
-              huge.peakMemory / 1048576, huge.peakMemory / photo.peakMemory);
   ASSERT_GT(photo.peakMemory, 0);
-  EXPECT_LE(huge.peakMemory / photo.peakMemory, 1.25);
-  EXPECT_LE(huge.paintMs / photo.paintMs, 4.0);
+  for (const auto& bitmap : bitmaps) {
+    SCOPED_TRACE(bitmap.name);
+    const std::string bmp = pictures_ + bitmap.name;
+    WriteFileBytes(bmp, std::string(bitmap.bytes.begin(), bitmap.bytes.end()));
+    const Cost cost = measure(bmp);
+    std::printf("%s (%zu bytes): repaint: JPEG %.2f ms, BMP %.2f ms (x%.2f); peak memory: JPEG %.1f MiB, BMP %.1f MiB "
+                "(x%.2f)\n",
+                bitmap.name, bitmap.bytes.size(), photo.paintMs, cost.paintMs, cost.paintMs / photo.paintMs,
+                photo.peakMemory / 1048576, cost.peakMemory / 1048576, cost.peakMemory / photo.peakMemory);
+    EXPECT_LE(cost.peakMemory / photo.peakMemory, 1.25);
+    EXPECT_LE(cost.paintMs / photo.paintMs, 4.0);
+  }
 }
 
 // Wine's own schtasks.exe behind the double at the system's place, which
