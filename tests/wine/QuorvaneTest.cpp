@@ -576,7 +576,12 @@ TEST_P(QuorvaneOfflineFolderTest, AnOfflineFolderIsShownAsStoredAndKeepsTheTask)
   EXPECT_EQ(TextOf(Item(kFolderEdit)), offline);
   EXPECT_EQ(TextOf(Item(kFolderStateLabel)), kFolderUnreachableNotice);
   EXPECT_TRUE(::IsWindowVisible(Item(kFolderStateLabel)));
-  SaveScreenshot(TestProgramFolder() + "screenshots\\quorvane-offline-folder.png");
+  const RECT lineOnScreen = ScreenRectOf(Item(kFolderStateLabel));
+  EXPECT_TRUE(WaitForScreen(TestProgramFolder() + "screenshots\\quorvane-offline-folder.png",
+                            [&](const DecodedPicture& screen) {
+                              return HasInk(screen, lineOnScreen, ::GetSysColor(COLOR_BTNFACE));
+                            }))
+      << "the folder's line is not painted";
   std::string expected = offline;
   switch (GetParam().action) {
     case FolderAction::Cancel: PostClick(Item(kCancelButton)); break;
