@@ -29,6 +29,10 @@ setsid scripts/bed.sh run scripts/wine-tests.sh win32 >"$bed_log" 2>&1 &
 bed_suite=$!
 jobs_started+=("$bed_suite")
 scripts/wine-tests.sh win64 || status=1
+# The run command, headless, as a new user would start it: it fails when its
+# run did not show the whole main job.
+echo "--- scripts/run.sh, headless:"
+env -u DISPLAY scripts/run.sh </dev/null || status=1
 wait "$bed_suite" || status=1
 echo "--- the 32-bit suite in the 32-bit bed ($bed_log):"
 cat "$bed_log"
