@@ -749,6 +749,10 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
     ResetFakeRuntime();
     UnregisterFakeRuntime();
   });
+  // The double names the current image to the query alone: a set that
+  // PowerShell makes (a 32-bit program on 64-bit Windows) prints nothing.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  const ScopeExit answerAll([] { ClearEnv("QV_FAKE_ONLY_FOR"); });
   Start(pictures_ + "current.jpg");
   WaitForStartup();
   const std::string text = Expand(c.text);
@@ -774,15 +778,24 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
-  EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
   if (c.setPath.empty() || c.refused) {
+    EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
     EXPECT_EQ(ReadRuntimeRecord(runtimeRecord), std::vector<std::wstring>{});
     EXPECT_EQ(StoredSettingText("LastImage"), std::nullopt);
   } else {
-    const std::wstring set = WideFromAnsi(Expand(c.setPath));
-    EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
-              (std::vector<std::wstring>{L"GetFileFromPathAsync " + set, L"SetImageFileAsync " + set}));
-    EXPECT_EQ(StoredSettingText("LastImage"), Expand(c.setPath));
+    const std::string setPath = Expand(c.setPath);
+    if (IsWow64()) {
+      EXPECT_EQ(ReadRuntimeRecord(runtimeRecord), std::vector<std::wstring>{}) << "the Runtime was called in-process";
+      const auto runs = PowerShellRuns();
+      ASSERT_EQ(runs.size(), 2u) << "the query and the set";
+      EXPECT_EQ(runs[1].commandLine, BuildAsTaskSetCommandLine(setPath, CodePageCodec(0)));
+    } else {
+      const std::wstring set = WideFromAnsi(setPath);
+      EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
+                (std::vector<std::wstring>{L"GetFileFromPathAsync " + set, L"SetImageFileAsync " + set}));
+      EXPECT_EQ(PowerShellRuns().size(), 1u) << "the query only";
+    }
+    EXPECT_EQ(StoredSettingText("LastImage"), setPath);
   }
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
 }
