@@ -80,10 +80,10 @@ def measure(name, ours, full, tiny):
 
 def build_loader():
     WORK.mkdir(parents=True, exist_ok=True)
-    sources = [str(ROOT / "bench" / "picture_load.cpp"), *(str(p) for p in sorted((ROOT / "config" / "picture").glob("*.cpp"))
+    sources = [str(ROOT / "bench" / "picture_load.cpp"), *(str(p) for p in sorted((ROOT / "shared" / "picture").glob("*.cpp"))
                                                            if not p.name.endswith("_win.cpp"))]
     # Linked statically, as the programs are.
-    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", f"-I{ROOT / 'config'}", *sources,
+    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", *sources,
                     "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(LOADER)], check=True)
 
 

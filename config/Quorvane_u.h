@@ -11,7 +11,7 @@
 #include "FolderDialog.h"
 #include "MyTypes.h"
 #include "Settings.h"
-#include "picture/Picture.h"
+#include "ui/Picture.h"
 #include "ui/Window.h"
 
 class TLockScreenForm : public TWindow {

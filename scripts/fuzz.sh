@@ -16,9 +16,9 @@ done
 out=build/fuzz
 mkdir -p "$out/corpus" "$out/crashes" "$out/seeds"
 # The portable decoders only: the *_win.cpp halves need Windows.
-decoders=$(ls config/picture/*.cpp | grep -v '_win\.cpp$')
+decoders=$(ls shared/picture/*.cpp | grep -v '_win\.cpp$')
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -Ishared -Iconfig tests/fuzz/PictureFuzz.cpp $decoders \
+  -Ishared tests/fuzz/PictureFuzz.cpp $decoders \
   -ljpeg -lpng -lgif -lz -o "$out/picture_fuzz"
 
 # Seeds: ImageMagick's own convert (not a stand-in earlier in PATH).

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "TaskDefinition.h"
+#include "task/TaskDefinition.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TaskDefinition.h"
-#include "TaskLookup.h"
+#include "task/TaskDefinition.h"
+#include "task/TaskLookup.h"
 
 namespace {
 

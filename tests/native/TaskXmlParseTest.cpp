@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TaskDefinition.h"
+#include "task/TaskDefinition.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "AnsiText.h"
 #include "MyTypes.h"
-#include "TaskDefinition.h"
-#include "TaskLookup.h"
+#include "task/TaskDefinition.h"
+#include "task/TaskLookup.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 #include "win/ComHandles.h"

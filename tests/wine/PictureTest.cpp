@@ -4,7 +4,7 @@
 
 #include "PictureFixtures.h"
 #include "TestSupport.h"
-#include "picture/Picture.h"
+#include "ui/Picture.h"
 #include "win/ScopeExit.h"
 
 namespace {

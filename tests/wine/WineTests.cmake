@@ -114,7 +114,7 @@ quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp TIMEOUT 600)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
 quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 300)
-target_link_libraries(logon_task_tests PRIVATE ole32 oleaut32 taskschd)
+target_link_libraries(logon_task_tests PRIVATE config_task ole32 oleaut32 taskschd)
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
 # Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
 # Scheduler's interface (its own schtasks.exe, started from there, neither).
@@ -137,7 +137,7 @@ target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::p
 
 quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
-target_link_libraries(quorvane_tests PRIVATE config_portable wine_screen_check)
+target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
 add_dependencies(quorvane_tests Quorvane)
 set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}")
 # The other Windows build's shipped programs, where they run too (the 64-bit

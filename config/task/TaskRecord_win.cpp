@@ -1,7 +1,7 @@
 // Only the configuration program registers the task and keeps its record.
 #include "RegistryX.h"
 #include "Settings.h"
-#include "TaskLookup.h"
+#include "task/TaskLookup.h"
 #include "win/WinError.h"
 
 std::string ReadTaskRecord() {

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "MyTypes.h"
-#include "TaskDefinition.h"
+#include "task/TaskDefinition.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"

@@ -1,4 +1,4 @@
-#include "TaskDefinition.h"
+#include "task/TaskDefinition.h"
 
 #include <cstdio>
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "AnsiText.h"
-#include "TaskDefinition.h"
-#include "TaskLookup.h"
+#include "task/TaskDefinition.h"
+#include "task/TaskLookup.h"
 #include "win/ComHandles.h"
 #include "win/ScopeExit.h"
-#include "win/TaskSchedulerInterfaces.h"
+#include "task/TaskSchedulerInterfaces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "picture/Picture.h"
+#include "ui/Picture.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
-#include "TaskLookup.h"
+#include "task/TaskLookup.h"
 
 #include <algorithm>
 
-#include "TaskDefinition.h"
+#include "task/TaskDefinition.h"
 
 namespace {
 

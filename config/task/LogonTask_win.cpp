@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "MyTypes.h"
-#include "TaskDefinition.h"
-#include "TaskLookup.h"
+#include "task/TaskDefinition.h"
+#include "task/TaskLookup.h"
 #include "win/Files.h"
 
 namespace {
