@@ -11,6 +11,7 @@
 #include "MyTypes.h"
 #include "PathText.h"
 #include "Settings.h"
+#include "WholePictureCopy.h"
 #include "win/Files.h"
 
 namespace {
@@ -81,5 +82,8 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   }
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
-  if (FileExists(chosen) && SetLockScreenImage(chosen, logFileName, installFolder)) RecordLastImage(chosen, false);
+  if (!FileExists(chosen)) return;
+  // LastImage names the user's picture, never the fitted copy.
+  const std::string shown = PictureToSet(chosen, settings.WholePicture, logFileName);
+  if (SetLockScreenImage(shown, logFileName, installFolder)) RecordLastImage(chosen, false);
 }

@@ -10,7 +10,7 @@
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
 inline constexpr const char* kLockScreenFormCaption = "Quorvane";
 inline constexpr int kFormClientWidth = 399;
-inline constexpr int kFormClientHeight = 488;
+inline constexpr int kFormClientHeight = 512;
 // The window's font; FolderEdit has its own, the same.
 inline const FontChoice kFormFont{"Tahoma", -11};
 inline const FontChoice kWebLabelFont{"Arial", -9};
@@ -33,6 +33,7 @@ enum LockScreenControl : int {
   kWebLabel,
   kPolicyLabel,
   kFolderStateLabel,
+  kWholePictureCheckBox,
 };
 
 // Shown beside "Select Image" when a policy holds the lock screen; empty
@@ -47,7 +48,7 @@ inline constexpr const char* kFolderUnreachableNotice = "This folder cannot be r
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();
 
-// The width FormCreate gives the check box: its caption's width plus room for the box.
+// The width FormCreate gives the check boxes: the caption's width plus room for the box.
 inline constexpr int kCheckBoxMarkRoom = 24;
 
 inline constexpr const char* kImageFilter =

@@ -36,7 +36,10 @@ class TLockScreenForm : public TWindow {
   void FormDestroy();
   void SaveSettingsAndPlace();
 
+  void FitCheckBoxToCaption(int id);
   void FolderCheckBoxClick();
+  // Shows the preview again, whole on the screen's shape or as before.
+  void WholePictureCheckBoxClick();
   void RandomControls(bool enabled);
   void SelectFileButtonClick();
   void SelectFolderButtonClick();
@@ -70,11 +73,14 @@ class TLockScreenForm : public TWindow {
   void LoadPicture(const std::string& path);
   void DrawScreenImage(const DRAWITEMSTRUCT& item) const;
   bool FolderChecked() const;
+  bool WholePictureChecked() const;
 
   std::unique_ptr<TSettings> settings_;
   std::unique_ptr<TFolderDialog> folderDialog_;
   std::string LogFileName;
   TPicture picture_;
+  // The file the preview shows, for a change of the whole-picture box.
+  std::string previewPath_;
   std::string openDialogFolder_;
   // The folder box's text after the start-up: the stored folder. Left so,
   // Save && Exit keeps it stored as it is, reachable or not.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "LockScreenLayout.h"
 #include "LockScreenPolicy.h"
 #include "PathText.h"
+#include "WholePictureCopy.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
@@ -110,8 +112,13 @@ void TLockScreenForm::FormCreate() {
   folderDialog_->OwnerHandle = Handle();
   LogFileName = LogFileNameFor(ModuleFileName(), AnsiLeadBytes());
 
-  const HWND checkBox = Control(kFolderCheckBox);
-  const std::string caption = ControlText(kFolderCheckBox);
+  FitCheckBoxToCaption(kFolderCheckBox);
+  FitCheckBoxToCaption(kWholePictureCheckBox);
+}
+
+void TLockScreenForm::FitCheckBoxToCaption(int id) {
+  const HWND checkBox = Control(id);
+  const std::string caption = ControlText(id);
   const HDC dc = ::GetDC(checkBox);
   if (!dc) return;
   const ScopeExit release([&] { ::ReleaseDC(checkBox, dc); });
@@ -173,13 +180,17 @@ void TLockScreenForm::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
   if (running_ > 0) {
     // The box has ticked itself already: a click that is ignored leaves it as it was.
-    if (id == kFolderCheckBox) ::SendMessageA(Control(id), BM_SETCHECK, FolderChecked() ? BST_UNCHECKED : BST_CHECKED, 0);
+    if (id == kFolderCheckBox || id == kWholePictureCheckBox) {
+      const bool checked = ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      ::SendMessageA(Control(id), BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
     return;
   }
   switch (id) {
     case kSelectFileButton:
     case kScreenImage: RunHandler([this] { SelectFileButtonClick(); }); break;
     case kFolderCheckBox: RunHandler([this] { FolderCheckBoxClick(); }); break;
+    case kWholePictureCheckBox: RunHandler([this] { WholePictureCheckBoxClick(); }); break;
     case kSelectFolderButton: RunHandler([this] { SelectFolderButtonClick(); }); break;
     case kSaveFileButton: RunHandler([this] { SaveFileButtonClick(); }); break;
     case kCancelButton: RunHandler([this] { CancelButtonClick(); }); break;
@@ -223,6 +234,8 @@ void TLockScreenForm::AppStartup() {
   // The install folder is where this program lies, whatever the current folder or the stored one.
   settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
   PositionWindow();
+  ::SendMessageA(Control(kWholePictureCheckBox), BM_SETCHECK, settings_->WholePicture ? BST_CHECKED : BST_UNCHECKED,
+                 0);
   const std::string current = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   std::string startFolder = kDefaultImageDir;
@@ -285,6 +298,20 @@ bool TLockScreenForm::FolderChecked() const {
 
 void TLockScreenForm::FolderCheckBoxClick() { RandomControls(FolderChecked()); }
 
+bool TLockScreenForm::WholePictureChecked() const {
+  return ::SendMessageA(Control(kWholePictureCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TLockScreenForm::WholePictureCheckBoxClick() {
+  if (previewPath_.empty()) return;
+  const WaitCursor wait;
+  try {
+    LoadPicture(previewPath_);
+  } catch (const std::exception&) {
+    // The file went since it was shown: the preview stays as it was.
+  }
+}
+
 void TLockScreenForm::RandomControls(bool enabled) {
   ::EnableWindow(Control(kSelectFolderButton), enabled);
   ::EnableWindow(Control(kFolderEdit), enabled);
@@ -294,7 +321,17 @@ void TLockScreenForm::LoadPicture(const std::string& path) {
   const HWND image = Control(kScreenImage);
   RECT box;
   ::GetClientRect(image, &box);
-  picture_.LoadFromFile(path, TargetSize{box.right - box.left, box.bottom - box.top});
+  const TargetSize boxSize{box.right - box.left, box.bottom - box.top};
+  // The whole picture as the screen will show it, at the box's width.
+  std::optional<TargetSize> wholeOnScreen;
+  if (WholePictureChecked()) {
+    if (const auto screen = PrimaryScreenPixels(); screen && boxSize.width > 0) {
+      wholeOnScreen = TargetSize{boxSize.width, std::max(1, static_cast<int>(1LL * boxSize.width * screen->height /
+                                                                             screen->width))};
+    }
+  }
+  picture_.LoadFromFile(path, boxSize, wholeOnScreen);
+  previewPath_ = path;
   // Painted now, before the caller names the file in the box: a paint left to
   // the queue comes later, and a slow machine would show the new name over the
   // previous picture.
@@ -355,8 +392,11 @@ void TLockScreenForm::SaveFileButtonClick() {
     const WaitCursor wait;
     settings_->RandomImage = random;
     settings_->ImageDir = folder;
-    if (!file.empty() && SetLockScreenImage(file, LogFileName, settings_->AppPath, Pump())) {
-      RecordLastImage(file, true);  // the next unlock draws another
+    settings_->WholePicture = WholePictureChecked();
+    if (!file.empty() &&
+        SetLockScreenImage(PictureToSet(file, settings_->WholePicture, LogFileName), LogFileName, settings_->AppPath,
+                           Pump())) {
+      RecordLastImage(file, true);  // the user's picture, never the copy: the next unlock draws another
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {

@@ -54,6 +54,21 @@ def chunk(kind, data):
 rows = (b'\0' + bytes(32768 // 8)) * 3051
 open(f'{seeds}/bilevel.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 32768, 3051, 1, 0, 0, 0, 0)) +
                                           chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+# EXIF blocks: a phone's (big-endian, turned a quarter) and one whose tag is in
+# the thumbnail's IFD, alone and in a JPEG's APP1 segment.
+def exif(order, ifd0, ifd1=()):
+    e = '>' if order == b'MM' else '<'
+    def ifd(entries, next_offset):
+        return (struct.pack(e + 'H', len(entries)) +
+                b''.join(struct.pack(e + 'HHIHH', tag, 3, 1, value, 0) for tag, value in entries) +
+                struct.pack(e + 'I', next_offset))
+    first = ifd(ifd0, 8 + 2 + 12 * len(ifd0) + 4 if ifd1 else 0)
+    return b'Exif\0\0' + order + struct.pack(e + 'HI', 42, 8) + first + (ifd(ifd1, 0) if ifd1 else b'')
+baseline = open(f'{seeds}/baseline.jpg', 'rb').read()
+for name, block in (('exif-phone', exif(b'MM', [(0x0100, 64), (0x0112, 6)])),
+                    ('exif-thumbnail', exif(b'II', [(0x0100, 64)], [(0x0112, 8)]))):
+    open(f'{seeds}/{name}.exif', 'wb').write(block)
+    open(f'{seeds}/{name}.jpg', 'wb').write(baseline[:2] + b'\xff\xe1' + struct.pack('>H', len(block) + 2) + block + baseline[2:])
 PY
 
 # The time-out fits the largest picture the decoders take: 100 million pixels,

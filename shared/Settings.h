@@ -11,12 +11,13 @@ inline constexpr const char* kDefaultImageDir = "C:\\Windows\\Web\\Screen";
 class TSettings {
  public:
   // Defaults: the current directory (with a trailing backslash) as install
-  // folder, no stored window position, no random image, the Windows folder.
+  // folder, no stored window position, no random image, the Windows folder,
+  // the picture cropped to the screen as Windows crops it.
   TSettings();
 
   // Takes what the key holds; a missing key leaves every field as it is.
   void LoadSettings();
-  // Writes all five values, creating the key if needed. A value that cannot be
+  // Writes all six values, creating the key if needed. A value that cannot be
   // written raises WinError and stops the save there.
   void SaveSettings() const;
 
@@ -25,4 +26,6 @@ class TSettings {
   std::int32_t FormTop = -1;
   bool RandomImage = false;
   std::string ImageDir = kDefaultImageDir;
+  // The whole picture is shown, fitted over a blurred copy of itself.
+  bool WholePicture = false;
 };

@@ -10,4 +10,5 @@ void TSettings::SaveSettings() const {
   registry.WriteInteger("FormTop", FormTop);
   registry.WriteInteger("Random", RandomImage ? 1 : 0);
   registry.WriteString("ImageDir", ImageDir);
+  registry.WriteInteger("WholePicture", WholePicture ? 1 : 0);
 }

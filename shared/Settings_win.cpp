@@ -23,4 +23,5 @@ void TSettings::LoadSettings() {
   FormTop = registry.ReadIntegerDef("FormTop", -1);
   RandomImage = registry.ReadBoolDef("Random", false);
   ImageDir = registry.ReadStringDef("ImageDir", "");
+  WholePicture = registry.ReadBoolDef("WholePicture", false);
 }

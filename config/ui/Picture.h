@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@
 class TPicture {
  public:
   // Decoders that can reduce stop at the smallest size fitting `target`.
-  // Raises QuorvaneError naming the file and the cause; the picture held
-  // before stays when the new one cannot be loaded.
-  void LoadFromFile(const std::string& path, TargetSize target);
+  // With `wholeOnScreen`, a picture decoded into pixels is held as the whole
+  // picture fitted on a screen of that size. Raises QuorvaneError naming the
+  // file and the cause; the picture held before stays when the new one
+  // cannot be loaded.
+  void LoadFromFile(const std::string& path, TargetSize target, std::optional<TargetSize> wholeOnScreen = {});
   void Clear();
   bool Empty() const { return pixels_.bgra.empty() && !icon_ && !metafile_; }
 

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "picture/PictureGeometry.h"
+#include "picture/WholePicture.h"
 #include "win/Files.h"
 
 namespace {
@@ -23,7 +25,7 @@ UniqueEnhMetaFile LoadWindowsMetafile(const std::string& path) {
 
 }  // namespace
 
-void TPicture::LoadFromFile(const std::string& path, TargetSize target) {
+void TPicture::LoadFromFile(const std::string& path, TargetSize target, std::optional<TargetSize> wholeOnScreen) {
   const auto format = FormatForExtension(path);
   if (!format) RefusePicture(path, "the file's extension names no picture format that can be shown");
   if (!FileExists(path)) RefusePicture(path, "the file does not exist");
@@ -37,10 +39,10 @@ void TPicture::LoadFromFile(const std::string& path, TargetSize target) {
       std::ifstream file(path, std::ios::binary);
       if (!file) RefusePicture(path, "the file cannot be read");
       StreamSource source(file);
-      loaded.pixels_ = *format == PictureFormat::Jpeg ? DecodeJpeg(source, target, path)
-                       : *format == PictureFormat::Png ? DecodePng(source, target, path)
-                       : *format == PictureFormat::Gif ? DecodeGif(source, target, path)
-                                                       : DecodeBmp(source, target, path);
+      // Upright, as the camera was held.
+      loaded.pixels_ = wholeOnScreen ? RenderWholePicture(DecodePixels(*format, source, *wholeOnScreen, path),
+                                                          wholeOnScreen->width, wholeOnScreen->height)
+                                     : Upright(DecodePixels(*format, source, target, path));
       break;
     }
     case PictureFormat::Icon:

@@ -40,3 +40,13 @@ void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t 
                             " pixels)");
   }
 }
+
+DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize target, std::string_view name) {
+  switch (format) {
+    case PictureFormat::Jpeg: return DecodeJpeg(source, target, name);
+    case PictureFormat::Png: return DecodePng(source, target, name);
+    case PictureFormat::Gif: return DecodeGif(source, target, name);
+    case PictureFormat::Bmp: return DecodeBmp(source, target, name);
+    default: RefusePicture(name, "the picture's format is not decoded into pixels");
+  }
+}

@@ -18,6 +18,8 @@ struct DecodedPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bgra;
+  // How to turn the pixels upright: an EXIF orientation, 1 to 8 (1: as stored).
+  int orientation = 1;
 };
 
 // The size a caller will show the picture at, stretched: a decoder that can
@@ -75,12 +77,17 @@ class StreamSource : public ByteSource {
   std::istream& stream_;
 };
 
+// A JPEG's pixels as stored, with the orientation its EXIF block names; the
+// target is for the upright picture.
 DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name);
 DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name);
 // The first frame.
 DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name);
 // Uncompressed, RLE8, RLE4 and bit-field BMPs, shown opaque.
 DecodedPicture DecodeBmp(ByteSource& source, TargetSize target, std::string_view name);
+
+// One of the four decoders above, by format; refuses the others.
+DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize target, std::string_view name);
 
 inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);

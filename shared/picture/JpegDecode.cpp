@@ -4,12 +4,16 @@
 // memory lives outside the function that jumps.
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <span>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "picture/DecodedPicture.h"
+#include "picture/ExifOrientation.h"
+#include "picture/PictureGeometry.h"
 #include "picture/Reduce.h"
 #include "win/ScopeExit.h"
 
@@ -104,6 +108,7 @@ bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, SourceManage
   // few hundred crafted bytes could claim hundreds of megabytes.
   info.mem->max_memory_to_use = 256L << 20;
   info.src = &input.base;
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   return true;
 }
@@ -131,6 +136,18 @@ bool ReadPixels(jpeg_decompress_struct& info, ErrorManager& errors, TargetSize t
   return true;
 }
 
+// The first APP1 segment that is an EXIF block; libjpeg has held it within its length.
+int OrientationOf(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1) continue;
+    const std::span<const std::uint8_t> segment(marker->data, marker->data_length);
+    if (segment.size() >= 6 && std::equal(segment.begin(), segment.begin() + 6, "Exif\0")) {
+      return ExifOrientation(segment);
+    }
+  }
+  return 1;
+}
+
 [[noreturn]] void RefuseJpeg(std::string_view name, const ErrorManager& errors) {
   RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
 }
@@ -151,6 +168,7 @@ DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_vie
   const ScopeExit destroy([&info] { jpeg_destroy_decompress(&info); });
   if (!ReadHeader(info, errors, *input)) RefuseJpeg(name, errors);
   CheckPictureSize(name, info.image_width, info.image_height);
-  if (!ReadPixels(info, errors, target, picture, row)) RefuseJpeg(name, errors);
+  picture.orientation = OrientationOf(info);
+  if (!ReadPixels(info, errors, StoredTarget(target, picture.orientation), picture, row)) RefuseJpeg(name, errors);
   return picture;
 }

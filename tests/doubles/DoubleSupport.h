@@ -25,8 +25,19 @@ inline std::string Utf8(std::wstring_view text) {
 }
 
 // Appends a record to the file the test reads afterwards.
+// The file is shared for reading only, so that a test never reads half a
+// record; a writer that finds it open elsewhere (a test reading it, another
+// double still closing it on a loaded machine) tries again for a while
+// rather than lose its record.
 inline void AppendRecord(const std::string& path, const std::string& record) {
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
-  if (file) WriteAll(file.get(), record);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const UniqueFile file(
+        ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
+    if (file) {
+      WriteAll(file.get(), record);
+      return;
+    }
+    if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
+    ::Sleep(50);
+  }
 }

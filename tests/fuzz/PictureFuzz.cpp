@@ -1,5 +1,7 @@
-// libFuzzer target over the portable picture decoders: whatever the bytes,
-// a decoder gives a picture of the size it states or raises QuorvaneError.
+// libFuzzer target over the portable picture decoders and the EXIF reader:
+// whatever the bytes, a decoder gives a picture of the size it states and an
+// orientation of 1 to 8 or raises QuorvaneError, the picture turns upright
+// and fits a screen, and the EXIF reader stays inside the bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +10,9 @@
 #include <span>
 
 #include "picture/DecodedPicture.h"
+#include "picture/ExifOrientation.h"
+#include "picture/PictureGeometry.h"
+#include "picture/WholePicture.h"
 
 namespace {
 
@@ -27,11 +32,20 @@ class TrickleSource : public ByteSource {
   std::size_t offset_ = 0;
 };
 
+bool WellFormed(const DecodedPicture& picture) {
+  return picture.width > 0 && picture.height > 0 &&
+         picture.bgra.size() == static_cast<std::size_t>(picture.width) * picture.height * 4;
+}
+
 void Check(const DecodedPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.bgra.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-    std::abort();
-  }
+  if (!WellFormed(picture) || picture.orientation < 1 || picture.orientation > 8) std::abort();
+  const TargetSize upright = UprightSize(picture.width, picture.height, picture.orientation);
+  const DecodedPicture turned = Upright(picture);
+  if (!WellFormed(turned) || turned.width != upright.width || turned.height != upright.height) std::abort();
+  // A small screen of either shape.
+  const bool tall = picture.bgra[0] & 1;
+  const DecodedPicture screen = RenderWholePicture(picture, tall ? 27 : 64, tall ? 48 : 36);
+  if (!WellFormed(screen) || screen.width != (tall ? 27 : 64)) std::abort();
 }
 
 template <typename Decode>
@@ -57,6 +71,8 @@ void Try(Decode decode, std::span<const std::uint8_t> bytes, bool trickle) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const bool trickle = size % 3 == 0;
+  const int orientation = ExifOrientation(bytes);
+  if (orientation < 1 || orientation > 8) std::abort();
   Try([](ByteSource& s, TargetSize t) { return DecodeJpeg(s, t, "fuzz"); }, bytes, trickle);
   Try([](ByteSource& s, TargetSize t) { return DecodePng(s, t, "fuzz"); }, bytes, trickle);
   Try([](ByteSource& s, TargetSize t) { return DecodeGif(s, t, "fuzz"); }, bytes, trickle);

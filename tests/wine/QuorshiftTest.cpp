@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <set>
+#include <span>
+
+#include <shlobj.h>
 
 #include "AnsiText.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
+#include "picture/DecodedPicture.h"
+#include "picture/JpegEncode.h"
+#include "picture/WholePicture.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
 
@@ -766,5 +774,133 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Powershell error: Unable to find type [Windows.Storage.StorageFile]."},
                     AsTaskAnswerCase{"SilentExitCode1", "", 1, "powershell.exe ended with exit code 1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// "Show the whole picture": the applier sets a copy fitted to the primary
+// screen, made in the local application data folder.
+class WholePictureTest : public QuorshiftTest {
+ protected:
+  void SetUp() override {
+    QuorshiftTest::SetUp();
+    StoreSettings(true, pics_);
+    StoreSetting("WholePicture", DwordValue(1));
+    // Through the Runtime: this program's own call, or the 64-bit PowerShell's under WOW64.
+    ::DeleteFileA((app_ + "PoshWinRT.dll").c_str());
+    RegisterFakeRuntime();
+    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+    for (const char* name : kCopyNames) ::DeleteFileA((CopyFolder() + name).c_str());
+  }
+
+  static std::string CopyFolder() {
+    char folder[MAX_PATH] = {};
+    EXPECT_EQ(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
+    return std::string(folder) + "\\Quorvane\\";
+  }
+
+  // The images the Runtime was given, one per set.
+  std::vector<std::string> ImagesSetThroughTheRuntime() const {
+    if (IsWow64()) return ImagesSet();
+    std::vector<std::string> images;
+    const std::wstring set = L"SetImageFileAsync ";
+    for (const auto& line : ReadRuntimeRecord(runtimeRecord_)) {
+      if (line.starts_with(set)) images.push_back(ExactAnsi(line.substr(set.size())).value_or("?"));
+    }
+    return images;
+  }
+
+  static constexpr const char* kCopyNames[] = {"WholePicture1.jpg", "WholePicture2.jpg"};
+};
+
+// Orange left, teal right, twice as tall as wide.
+constexpr std::array<int, 3> kOrange{230, 120, 30}, kTeal{30, 150, 170};
+DecodedPicture Portrait() {
+  DecodedPicture picture{200, 400, {}};
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const auto& rgb = x < picture.width / 2 ? kOrange : kTeal;
+      picture.bgra.insert(picture.bgra.end(), {static_cast<std::uint8_t>(rgb[2]), static_cast<std::uint8_t>(rgb[1]),
+                                               static_cast<std::uint8_t>(rgb[0]), 255});
+    }
+  }
+  return picture;
+}
+
+std::array<int, 3> RgbAt(const DecodedPicture& picture, int x, int y) {
+  const std::uint8_t* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+  return {p[2], p[1], p[0]};
+}
+
+void ExpectNear(std::array<int, 3> seen, std::array<int, 3> expected, int tolerance, const std::string& where) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], expected[c], tolerance) << where << ", channel " << c;
+}
+
+std::array<int, 3> Darkened(std::array<int, 3> rgb) {
+  for (int& c : rgb) c = c * kBackgroundBrightness / 256;
+  return rgb;
+}
+
+// On the test desktop and on one of another shape, two runs each: the copy
+// has the screen's size, shows the picture whole over its darkened blur,
+// alternates its two names, and LastImage names the user's picture.
+TEST_F(WholePictureTest, TheRuntimeGetsAFittedCopyOfTheScreensSizeUnderAlternatingNames) {
+  const std::string picture = pics_ + "portrait.jpg";
+  const auto bytes = EncodeJpeg(Portrait(), 95, picture);
+  WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  ASSERT_TRUE(::EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+  ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", "QuorvaneTall", REG_SZ,
+                              "600x800", 8),
+            ERROR_SUCCESS);
+  const struct {
+    const char* desktop;
+    int width, height;
+  } screens[] = {{nullptr, static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)},
+                 {"QuorvaneTall", 600, 800}};
+  std::vector<std::string> expected;
+  for (const auto& screen : screens) {
+    for (int run = 0; run < 2; ++run) {
+      const std::string where = std::to_string(screen.width) + " x " + std::to_string(screen.height) + ", run " +
+                                std::to_string(run + 1);
+      ASSERT_EQ(RunProgram("\"" + app_ + "quorshift.exe\"", scratch_, 30000, screen.desktop), 0) << where;
+      const std::string copy = CopyFolder() + kCopyNames[expected.size() % 2];
+      expected.push_back(copy);
+      ASSERT_EQ(ImagesSetThroughTheRuntime(), expected) << where;
+      EXPECT_EQ(StoredSettingText("LastImage"), picture) << where;
+      const std::string copyBytes = ReadFileBytes(copy);
+      const DecodedPicture shown = DecodeJpeg(
+          std::span(reinterpret_cast<const std::uint8_t*>(copyBytes.data()), copyBytes.size()), {}, copy);
+      ASSERT_EQ(shown.width, screen.width) << where;
+      ASSERT_EQ(shown.height, screen.height) << where;
+      // Fitted by height: the picture's halves a quarter of its width off the centre.
+      const int fittedWidth = 200 * screen.height / 400;
+      const int middle = screen.width / 2, row = screen.height / 2;
+      ExpectNear(RgbAt(shown, middle - fittedWidth / 4, row), kOrange, 8, where + ", picture's left");
+      ExpectNear(RgbAt(shown, middle + fittedWidth / 4, row), kTeal, 8, where + ", picture's right");
+      ExpectNear(RgbAt(shown, 4, row), Darkened(kOrange), 8, where + ", screen's left side");
+      ExpectNear(RgbAt(shown, screen.width - 5, row), Darkened(kTeal), 8, where + ", screen's right side");
+    }
+  }
+  EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);
+}
+
+// A picture that cannot be decoded is set as it is, with one line that names
+// it and the step.
+TEST_F(WholePictureTest, APictureThatCannotBeDecodedIsSetAsItIs) {
+  const std::string broken = pics_ + "broken.jpg";
+  WriteFileBytes(broken, "not a picture");
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSetThroughTheRuntime(), std::vector<std::string>{broken});
+  EXPECT_EQ(StoredSettingText("LastImage"), broken);
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("Could not show the whole picture " + broken + ", set as it is instead (decoding: "),
+            std::string::npos)
+      << log;
+  for (const char* name : kCopyNames) EXPECT_FALSE(PathExists(CopyFolder() + name));
+}
 
 }  // namespace

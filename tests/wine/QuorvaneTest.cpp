@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "AnsiText.h"
 #include "LockScreenLayout.h"
@@ -35,6 +37,19 @@ constexpr int kFileNameBox = 0x47C;
 constexpr int kFileNameEdit = 0x480;
 
 std::string StoredTask(const std::string& path) { return NativeSystemDirectory() + "\\tasks\\" + path; }
+
+// A phone's photo: stored on its side, left half red and right half blue,
+// with an EXIF block (big-endian) saying to turn it a quarter clockwise, so
+// that upright it is red above blue.
+void WriteSidewaysJpeg(const std::string& path) {
+  auto bytes = MakeJpeg(96, 60, 3, false, [](int x, int) {
+    return x < 48 ? std::vector<int>{220, 30, 30} : std::vector<int>{30, 30, 220};
+  });
+  const std::vector<std::uint8_t> app1{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+                                       0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+  bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+  WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
 
 void WriteJpeg(const std::string& path, int red, int green, int blue) {
   const auto bytes = MakeJpeg(96, 60, 3, false, [&](int, int) { return std::vector<int>{red, green, blue}; });
@@ -141,6 +156,36 @@ class QuorvaneTest : public testing::Test {
   }
   testing::AssertionResult PreviewShows(const std::string& shotName, COLORREF colour) const {
     return PreviewShows(shotName, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  }
+
+  // Points of the picture box, as shares of its width and height, and what
+  // each must show; waits for all to hold at once.
+  struct PreviewSpot {
+    double x, y;
+    const char* what;
+    std::function<bool(const std::array<int, 4>&)> holds;
+  };
+  testing::AssertionResult PreviewSpotsHold(const std::string& shotName, const std::vector<PreviewSpot>& spots) const {
+    const RECT box = ScreenRectOf(Item(kScreenImage));
+    const auto at = [&](const PreviewSpot& spot) {
+      return POINT{box.left + static_cast<LONG>(spot.x * (box.right - box.left)),
+                   box.top + static_cast<LONG>(spot.y * (box.bottom - box.top))};
+    };
+    const std::string shot = TestProgramFolder() + "screenshots\\" + shotName;
+    std::string failed;
+    const bool shown = WaitForScreen(shot, [&](const DecodedPicture& screen) {
+      failed.clear();
+      for (const PreviewSpot& spot : spots) {
+        const auto seen = ScreenColour(screen, at(spot));
+        if (!spot.holds(seen)) {
+          failed += std::string(spot.what) + " shows RGB " + std::to_string(seen[0]) + ", " + std::to_string(seen[1]) +
+                    ", " + std::to_string(seen[2]) + "; ";
+        }
+      }
+      return failed.empty();
+    });
+    if (shown) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << failed << "(last screenshot: " << shot << ")";
   }
 
   // Selects a folder in the program's folder browser, as a click would: the
@@ -1080,6 +1125,66 @@ TEST_F(QuorvaneTest, TheOtherBuildInTheSameFolderKeepsTheSettingsAndTheTask) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_NE(runs[0].commandLine.find("$image = '" + pictures_ + "a.jpg';"), std::string::npos) << runs[0].commandLine;
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+}  // namespace
+
+namespace {
+
+bool Reddish(const std::array<int, 4>& c) { return c[0] > 150 && c[2] < 90; }
+bool Bluish(const std::array<int, 4>& c) { return c[2] > 150 && c[0] < 90; }
+// The background beside the whole picture: darkened, never the picture's full brightness.
+bool Dimmed(const std::array<int, 4>& c) { return c[0] >= 0 && std::max({c[0], c[1], c[2]}) < 150 && c[0] + c[2] > 40; }
+
+// A sideways phone photo previews upright; "Show the whole picture" shows it
+// whole on the screen's shape over its darkened blur, is stored by Save &&
+// Exit, which sets a fitted copy while LastImage names the photo, and is
+// restored at the next start.
+TEST_F(QuorvaneTest, TheWholePictureBoxShowsTheCompositionAndIsStoredAndPhotosStandUpright) {
+  const std::string photo = pictures_ + "sideways.jpg";
+  WriteSidewaysJpeg(photo);
+  // The double answers the query only: the set succeeds.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  const ScopeExit answerAll([] { ClearEnv("QV_FAKE_ONLY_FOR"); });
+  Start(photo);
+  WaitForStartup();
+  EXPECT_FALSE(IsChecked(Item(kWholePictureCheckBox)));
+  // Stretched into the box as always, red above blue: stored as it is, the right would be blue at the top.
+  EXPECT_TRUE(PreviewSpotsHold("quorvane-upright-photo.png",
+                               {{0.75, 0.25, "top right", Reddish}, {0.25, 0.75, "bottom left", Bluish}}));
+
+  ::SendMessageA(Item(kWholePictureCheckBox), BM_CLICK, 0, 0);
+  // A portrait photo on a landscape screen: whole in the middle, the sides its dimmed blur.
+  EXPECT_TRUE(PreviewSpotsHold("quorvane-whole-picture.png", {{0.5, 0.2, "picture's top", Reddish},
+                                                              {0.5, 0.8, "picture's bottom", Bluish},
+                                                              {0.05, 0.5, "left side", Dimmed},
+                                                              {0.95, 0.5, "right side", Dimmed}}));
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+
+  EXPECT_TRUE(Stored().WholePicture);
+  EXPECT_EQ(StoredSettingText("LastImage"), photo);
+  const auto runs = PowerShellRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  char localData[MAX_PATH] = {};
+  ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData), S_OK);
+  const auto paths = ReadSetCommandLine(std::u16string(runs[1].wideCommandLine.begin(), runs[1].wideCommandLine.end()));
+  ASSERT_TRUE(paths.has_value()) << runs[1].commandLine;
+  const std::u16string set = paths->image;
+  const std::string setImage = ExactAnsi(std::wstring(set.begin(), set.end())).value_or("?");
+  EXPECT_EQ(setImage.rfind(std::string(localData) + "\\Quorvane\\WholePicture", 0), 0u) << setImage;
+  EXPECT_TRUE(PathExists(setImage));
+
+  ForgetRuns();
+  Start(photo);
+  WaitForStartup();
+  EXPECT_TRUE(IsChecked(Item(kWholePictureCheckBox)));
+  EXPECT_TRUE(PreviewSpotsHold("quorvane-whole-picture-restored.png", {{0.05, 0.5, "left side", Dimmed}}));
+  ::SendMessageA(Item(kWholePictureCheckBox), BM_CLICK, 0, 0);
+  EXPECT_TRUE(PreviewSpotsHold("quorvane-whole-picture-off.png", {{0.05, 0.25, "top left", Reddish}}));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_TRUE(Stored().WholePicture) << "Cancel && Exit stored the box";
 }
 
 }  // namespace

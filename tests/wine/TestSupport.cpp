@@ -267,9 +267,12 @@ long FakeRuntimeLiveObjects() {
 
 DWORD Child::Wait(DWORD milliseconds) const { return ::WaitForSingleObject(process.get(), milliseconds); }
 
-void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child) {
+void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child,
+                  const char* desktop) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  std::string desktopName = desktop ? desktop : "";
+  if (desktop) startup.lpDesktop = desktopName.data();
   PROCESS_INFORMATION created{};
   // Detached, as the logon task starts the applier: the program has no console.
   // Wine has been seen to refuse a start now and then in a fresh prefix; a
@@ -292,9 +295,9 @@ void StartProgram(const std::string& commandLine, const std::string& workingFold
   FAIL() << commandLine << " could not be started: error " << error;
 }
 
-int RunProgram(const std::string& commandLine, const std::string& workingFolder, DWORD limit) {
+int RunProgram(const std::string& commandLine, const std::string& workingFolder, DWORD limit, const char* desktop) {
   Child child;
-  StartProgram(commandLine, workingFolder, child);
+  StartProgram(commandLine, workingFolder, child, desktop);
   if (!child.process) return -1;
   if (child.Wait(limit) != WAIT_OBJECT_0) {
     ::TerminateProcess(child.process.get(), 1);

@@ -82,9 +82,13 @@ struct Child {
   UniqueKernelHandle process;
   DWORD Wait(DWORD milliseconds = INFINITE) const;
 };
-void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child);
+// `desktop`: the program starts on that desktop, which Wine makes a virtual
+// one of the size under HKCU\Software\Wine\Explorer\Desktops.
+void StartProgram(const std::string& commandLine, const std::string& workingFolder, Child& child,
+                  const char* desktop = nullptr);
 // A program still running after `limit` milliseconds is ended, and gives -1.
-int RunProgram(const std::string& commandLine, const std::string& workingFolder = {}, DWORD limit = 60000);
+int RunProgram(const std::string& commandLine, const std::string& workingFolder = {}, DWORD limit = 60000,
+               const char* desktop = nullptr);
 
 // Saves a PNG of the whole X display (Xvfb) at `path` below the build tree.
 void SaveScreenshot(const std::string& path);

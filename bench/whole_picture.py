@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Times the making of the whole picture's fitted copy (scaled decode, render,
+JPEG encode at quality 95) of a 6000 x 4000 JPEG for a 3840 x 2160 screen
+against a full decode of the same photo, in one run, natively, and prints the
+ratio (goal: at most 1.0) and each step's peak memory, also in screen-sized
+buffers (3840 x 2160 x 4 bytes).
+
+Run on a machine set up by scripts/setup.sh:  bench/whole_picture.py
+Built here with plain optimisation and linked statically, as the programs are.
+"""
+import statistics
+import subprocess
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+WORK = ROOT / "build" / "bench-native"
+PROGRAM = WORK / "whole_picture"
+CONVERT = "/usr/bin/convert"  # ImageMagick's own
+SCREEN = (3840, 2160)
+ROUNDS = 5
+
+
+def make_photo():
+    photo = WORK / "photo-6000x4000.jpg"
+    if not photo.exists():
+        subprocess.run([CONVERT, "-size", "6000x4000", "gradient:#2a4d7a-#e8b06a",
+                        "(", "-size", "6000x4000", "radial-gradient:#ffffff-#303030", ")",
+                        "-compose", "multiply", "-composite", "-quality", "92", str(photo)], check=True)
+    return photo
+
+
+def build():
+    WORK.mkdir(parents=True, exist_ok=True)
+    sources = [ROOT / "bench" / "whole_picture.cpp",
+               *(p for p in sorted((ROOT / "shared" / "picture").glob("*.cpp")) if not p.name.endswith("_win.cpp"))]
+    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", *map(str, sources),
+                    "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(PROGRAM)], check=True)
+
+
+def run(*args):
+    """The step's seconds, as it measured them, and its peak memory in bytes."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", str(PROGRAM), *map(str, args)], check=True,
+                            capture_output=True, text=True)
+    return float(result.stdout.split()[0]), int(result.stderr.strip().splitlines()[-1]) * 1024
+
+
+def main():
+    build()
+    photo = make_photo()
+    copy = WORK / "whole-picture-copy.jpg"
+    fulls, copies = [], []
+    for _ in range(ROUNDS):
+        fulls.append(run("full", photo))
+        copies.append(run("copy", photo, *SCREEN, copy))
+    full_s = statistics.median(t for t, _ in fulls)
+    copy_s = statistics.median(t for t, _ in copies)
+    full_mem, copy_mem = max(m for _, m in fulls), max(m for _, m in copies)
+    screen_buffer = SCREEN[0] * SCREEN[1] * 4
+    print(f"6000 x 4000 JPEG, {SCREEN[0]} x {SCREEN[1]} screen, median of {ROUNDS} rounds")
+    print(f"full decode:        {full_s:.3f} s, peak {full_mem / 2**20:.0f} MiB")
+    print(f"fitted copy made:   {copy_s:.3f} s, peak {copy_mem / 2**20:.0f} MiB "
+          f"({copy_mem / screen_buffer:.1f} screen-sized buffers)")
+    print(f"copy / full decode: ratio {copy_s / full_s:.2f} (goal <= 1.0)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,186 @@
+#include "picture/WholePicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "picture/PictureGeometry.h"
+
+namespace {
+
+// The blur runs on a copy whose short side is about this long.
+constexpr int kBackgroundShortSide = 180;
+
+// Source spans of each output pixel along one side, area-averaged: output
+// pixel i covers source pixels [start[i], start[i + 1]), never none.
+std::vector<int> Spans(int source, int output) {
+  std::vector<int> start(static_cast<std::size_t>(output) + 1);
+  for (int i = 0; i <= output; ++i) start[i] = static_cast<int>(1LL * i * source / output);
+  for (int i = 1; i <= output; ++i) start[i] = std::max(start[i], std::min(start[i - 1] + 1, source));
+  return start;
+}
+
+// Linear interpolation along one side: output pixel i reads source pixels
+// index[i] and index[i] + 1 (clamped), the second with weight[i] / 256.
+struct Taps {
+  std::vector<int> index;
+  std::vector<int> weight;
+};
+Taps LinearTaps(int source, int output) {
+  Taps taps{std::vector<int>(output), std::vector<int>(output)};
+  for (int i = 0; i < output; ++i) {
+    const double at = std::clamp((i + 0.5) * source / output - 0.5, 0.0, source - 1.0);
+    const int index = static_cast<int>(at);
+    taps.index[i] = index;
+    taps.weight[i] = index + 1 < source ? static_cast<int>((at - index) * 256 + 0.5) : 0;
+  }
+  return taps;
+}
+
+// Where resampled pixels are written: `rect` of a BGRA buffer `stride` pixels wide.
+struct Target {
+  std::uint8_t* bgra;
+  int stride;
+  PixelRect rect;
+  std::uint8_t* Row(int y) const { return bgra + (static_cast<std::size_t>(rect.top + y) * stride + rect.left) * 4; }
+};
+
+// `source` (the part `from` of an upright view) into `to`: the mean of each
+// covered area, weighted by alpha, when shrinking; linear when enlarging.
+void Resample(const UprightView& view, PixelRect from, const Target& to) {
+  const int ow = to.rect.width, oh = to.rect.height;
+  if (from.width >= ow && from.height >= oh) {
+    const std::vector<int> xs = Spans(from.width, ow), ys = Spans(from.height, oh);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(ow) * 5);
+    for (int y = 0; y < oh; ++y) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int v = ys[y]; v < ys[y + 1]; ++v) {
+        std::uint64_t* sum = sums.data();
+        for (int x = 0; x < ow; ++x, sum += 5) {
+          std::uint64_t b = 0, g = 0, r = 0, a = 0;
+          for (int u = xs[x]; u < xs[x + 1]; ++u) {
+            const std::uint8_t* p = view.Pixel(from.left + u, from.top + v);
+            const std::uint32_t alpha = p[3];
+            b += p[0] * alpha, g += p[1] * alpha, r += p[2] * alpha, a += alpha;
+          }
+          sum[0] += b, sum[1] += g, sum[2] += r, sum[3] += a;
+          sum[4] += static_cast<std::uint64_t>(xs[x + 1] - xs[x]);
+        }
+      }
+      std::uint8_t* out = to.Row(y);
+      for (const std::uint64_t* sum = sums.data(); sum != sums.data() + sums.size(); sum += 5, out += 4) {
+        const std::uint64_t a = sum[3], n = sum[4];
+        for (int c = 0; c < 3; ++c) out[c] = a ? static_cast<std::uint8_t>((sum[c] + a / 2) / a) : 0;
+        out[3] = static_cast<std::uint8_t>((a + n / 2) / n);
+      }
+    }
+    return;
+  }
+  const Taps xs = LinearTaps(from.width, ow), ys = LinearTaps(from.height, oh);
+  for (int y = 0; y < oh; ++y) {
+    std::uint8_t* out = to.Row(y);
+    const int v0 = from.top + ys.index[y], v1 = v0 + (ys.weight[y] ? 1 : 0), wy = ys.weight[y];
+    for (int x = 0; x < ow; ++x, out += 4) {
+      const int u0 = from.left + xs.index[x], u1 = u0 + (xs.weight[x] ? 1 : 0), wx = xs.weight[x];
+      const std::uint8_t *p00 = view.Pixel(u0, v0), *p10 = view.Pixel(u1, v0), *p01 = view.Pixel(u0, v1),
+                         *p11 = view.Pixel(u1, v1);
+      for (int c = 0; c < 4; ++c) {
+        const int top = p00[c] * (256 - wx) + p10[c] * wx, bottom = p01[c] * (256 - wx) + p11[c] * wx;
+        out[c] = static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+      }
+    }
+  }
+}
+
+// A box blur of `radius` along rows (step 1) or columns (step = width), three
+// times over: close to a Gaussian. Edges repeat the edge pixel.
+void BoxBlurLines(std::vector<std::uint8_t>& bgra, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step,
+                  int radius) {
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(length) * 4);
+  const int window = 2 * radius + 1;
+  for (int l = 0; l < lines; ++l) {
+    std::uint8_t* first = bgra.data() + l * lineStep * 4;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < length; ++i) std::copy_n(first + i * step * 4, 4, &line[static_cast<std::size_t>(i) * 4]);
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c]; };
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += at(i);
+        for (int i = 0; i < length; ++i) {
+          first[i * step * 4 + c] = static_cast<std::uint8_t>((sum + window / 2) / window);
+          sum += at(i + radius + 1) - at(i - radius);
+        }
+      }
+    }
+  }
+}
+
+// The background at a small size: the picture's covering part, over black
+// where it is transparent, blurred and darkened.
+DecodedPicture SmallBackground(const UprightView& fitted, PixelRect cover, int screenWidth, int screenHeight) {
+  const int reduction = std::max(1, std::min(screenWidth, screenHeight) / kBackgroundShortSide);
+  DecodedPicture small{std::max(1, screenWidth / reduction), std::max(1, screenHeight / reduction), {}};
+  small.bgra.resize(static_cast<std::size_t>(small.width) * small.height * 4);
+  Resample(fitted, cover, Target{small.bgra.data(), small.width, {0, 0, small.width, small.height}});
+  for (std::size_t i = 0; i < small.bgra.size(); i += 4) {
+    const int alpha = small.bgra[i + 3];
+    for (int c = 0; c < 3; ++c) {
+      small.bgra[i + c] = static_cast<std::uint8_t>(small.bgra[i + c] * alpha * kBackgroundBrightness / (255 * 256));
+    }
+    small.bgra[i + 3] = 255;
+  }
+  const double radius = kBackgroundBlurShare * std::min(screenWidth, screenHeight) / reduction;
+  // Three box passes of radius r blur about as much as a Gaussian of sigma r.
+  const int box = std::max(1, static_cast<int>(std::lround(radius)));
+  BoxBlurLines(small.bgra, small.height, small.width, small.width, 1, box);
+  BoxBlurLines(small.bgra, small.width, small.height, 1, small.width, box);
+  return small;
+}
+
+}  // namespace
+
+DecodedPicture RenderWholePicture(const DecodedPicture& stored, int screenWidth, int screenHeight) {
+  const WholePictureLayout layout =
+      LayOutWholePicture(stored.width, stored.height, stored.orientation, screenWidth, screenHeight);
+  DecodedPicture screen{screenWidth, screenHeight, {}};
+  screen.bgra.resize(static_cast<std::size_t>(screenWidth) * screenHeight * 4);
+  const UprightView upright = ViewUpright(stored);
+  Resample(upright, {0, 0, upright.width, upright.height}, Target{screen.bgra.data(), screenWidth, layout.picture});
+
+  // The background is taken from the fitted picture, already on the screen:
+  // a tenth of the pixels or fewer, and blurred beyond any difference.
+  const PixelRect& fit = layout.picture;
+  const UprightView fitted{
+      screen.bgra.data(), fit.width, fit.height, static_cast<std::ptrdiff_t>(fit.top) * screenWidth + fit.left, 1,
+      screenWidth};
+  const auto scale = [](int value, int to, int from) { return static_cast<int>(1LL * value * to / from); };
+  PixelRect cover{scale(layout.cover.left, fit.width, upright.width),
+                  scale(layout.cover.top, fit.height, upright.height),
+                  std::max(1, scale(layout.cover.width, fit.width, upright.width)),
+                  std::max(1, scale(layout.cover.height, fit.height, upright.height))};
+  const DecodedPicture small = SmallBackground(fitted, cover, screenWidth, screenHeight);
+
+  // Enlarged under the picture, which is laid over it by its alpha.
+  const Taps xs = LinearTaps(small.width, screenWidth), ys = LinearTaps(small.height, screenHeight);
+  std::uint8_t* out = screen.bgra.data();
+  for (int y = 0; y < screenHeight; ++y) {
+    const std::uint8_t* row0 = &small.bgra[static_cast<std::size_t>(ys.index[y]) * small.width * 4];
+    const std::uint8_t* row1 = ys.weight[y] ? row0 + static_cast<std::size_t>(small.width) * 4 : row0;
+    const int wy = ys.weight[y];
+    const bool inRows = y >= fit.top && y < fit.top + fit.height;
+    for (int x = 0; x < screenWidth; ++x, out += 4) {
+      const bool inPicture = inRows && x >= fit.left && x < fit.left + fit.width;
+      const int alpha = inPicture ? out[3] : 0;
+      if (alpha == 255) continue;
+      const int i0 = xs.index[x] * 4, i1 = (xs.weight[x] ? xs.index[x] + 1 : xs.index[x]) * 4, wx = xs.weight[x];
+      for (int c = 0; c < 3; ++c) {
+        const int top = row0[i0 + c] * (256 - wx) + row0[i1 + c] * wx;
+        const int bottom = row1[i0 + c] * (256 - wx) + row1[i1 + c] * wx;
+        const int back = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+        out[c] = static_cast<std::uint8_t>((out[c] * alpha + back * (255 - alpha) + 127) / 255);
+      }
+      out[3] = 255;
+    }
+  }
+  return screen;
+}
