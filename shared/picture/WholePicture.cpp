@@ -52,14 +52,19 @@ void Resample(const UprightView& view, PixelRect from, const Target& to) {
   if (from.width >= ow && from.height >= oh) {
     const std::vector<int> xs = Spans(from.width, ow), ys = Spans(from.height, oh);
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(ow) * 5);
+    const std::ptrdiff_t step = view.stepU * 4;
     for (int y = 0; y < oh; ++y) {
       std::fill(sums.begin(), sums.end(), 0);
       for (int v = ys[y]; v < ys[y + 1]; ++v) {
+        // Every source pixel passes here once: one row's span at a time,
+        // summed in registers (a row's span is at most 32,768 pixels, whose
+        // weighted sums fit 32 bits), the row walked by pointer.
+        const std::uint8_t* row = view.Pixel(from.left, from.top + v);
         std::uint64_t* sum = sums.data();
         for (int x = 0; x < ow; ++x, sum += 5) {
-          std::uint64_t b = 0, g = 0, r = 0, a = 0;
-          for (int u = xs[x]; u < xs[x + 1]; ++u) {
-            const std::uint8_t* p = view.Pixel(from.left + u, from.top + v);
+          std::uint32_t b = 0, g = 0, r = 0, a = 0;
+          const std::uint8_t* p = row + xs[x] * step;
+          for (int u = xs[x]; u < xs[x + 1]; ++u, p += step) {
             const std::uint32_t alpha = p[3];
             b += p[0] * alpha, g += p[1] * alpha, r += p[2] * alpha, a += alpha;
           }
@@ -69,9 +74,11 @@ void Resample(const UprightView& view, PixelRect from, const Target& to) {
       }
       std::uint8_t* out = to.Row(y);
       for (const std::uint64_t* sum = sums.data(); sum != sums.data() + sums.size(); sum += 5, out += 4) {
-        const std::uint64_t a = sum[3], n = sum[4];
-        for (int c = 0; c < 3; ++c) out[c] = a ? static_cast<std::uint8_t>((sum[c] + a / 2) / a) : 0;
-        out[3] = static_cast<std::uint8_t>((a + n / 2) / n);
+        // One division a pixel, not four: 64-bit divisions would cost more than the sums.
+        const std::uint64_t a = sum[3];
+        const double perAlpha = a ? 1.0 / static_cast<double>(a) : 0.0;
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(static_cast<double>(sum[c]) * perAlpha + 0.5);
+        out[3] = static_cast<std::uint8_t>(static_cast<double>(a) / static_cast<double>(sum[4]) + 0.5);
       }
     }
     return;

@@ -179,8 +179,8 @@ TEST(ExifOrientationTest, TheJpegDecoderTellsTheOrientationAndScalesForTheUprigh
 
 TEST(PictureGeometryTest, EachOrientationTurnsThePixelsUpright) {
   // Stored, three by two:  a b c / d e f
-  DecodedPicture stored{3, 2, {}};
-  for (std::uint8_t id = 'a'; id <= 'f'; ++id) stored.bgra.insert(stored.bgra.end(), {id, id, id, 255});
+  DecodedPicture stored{3, 2, std::vector<std::uint8_t>(24, 255)};
+  for (std::size_t i = 0; i < 6; ++i) std::fill_n(&stored.bgra[i * 4], 3, static_cast<std::uint8_t>('a' + i));
   const struct {
     int orientation;
     int width;
