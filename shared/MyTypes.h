@@ -67,6 +67,10 @@ bool RevertWow64Redirection(void* cookie);
 bool IsValidPathName(const std::string& text);
 
 // Appends one timestamped entry and cuts the file's head when it grows over `limit`.
+// Where this user cannot write the file (access denied, a read-only file or
+// medium, a folder of its name), the entry goes to the file of the same name
+// in "%LOCALAPPDATA%\Quorvane\" instead, held to the same limit; where that
+// fails too, it is dropped.
 void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit = kLogLimit);
 // The file's size after the write; 0 on any failure.
 std::int64_t AppendToFile(const std::string& path, const std::string& text);

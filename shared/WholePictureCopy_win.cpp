@@ -1,14 +1,12 @@
 #include "WholePictureCopy.h"
 
-#include <shlobj.h>
 #include <windows.h>
 
 #include <fstream>
 #include <stdexcept>
 
-#include "AnsiText.h"
+#include "LocalDataFolder.h"
 #include "MyTypes.h"
-#include "PathText.h"
 #include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
@@ -44,18 +42,10 @@ DecodedPicture DecodeFile(const std::string& picture, TargetSize screen) {
   }
 }
 
-// "%LOCALAPPDATA%\Quorvane\", made when missing.
 std::string CopyFolder() {
-  char folder[MAX_PATH] = {};
-  if (FAILED(
-          ::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder))) {
-    throw StepFailure("writing", "the local application data folder is not known");
-  }
-  const std::string ours = IncludeTrailingBackslash(folder, AnsiLeadBytes()) + "Quorvane";
-  if (!::CreateDirectoryA(ours.c_str(), nullptr) && !DirectoryExists(ours)) {
-    throw StepFailure("writing", "the folder " + ours + " cannot be made");
-  }
-  return ours + "\\";
+  const auto folder = LocalDataFolder();
+  if (!folder) throw StepFailure("writing", "the local application data folder cannot be made");
+  return *folder;
 }
 
 FILETIME LastWritten(const std::string& path) {

@@ -265,6 +265,8 @@ class Package(unittest.TestCase):
                 self.assertEqual(package.read(f"{folder}/{program}"), (DIST / program).read_bytes(), program)
             text = package.read(f"{folder}/ReadMe.txt")
             self.assertIn(b"PoshWinRT.dll", text)
+            # The per-user program folder, where a standard user installs and the logs can be written.
+            self.assertIn(b"%LOCALAPPDATA%\\Programs\\Quorvane", text)
             # It tells which zip fits which Windows.
             for name in (b"-win32.zip", b"-win64.zip"):
                 self.assertIn(name, text)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
+#include "LocalDataFolder.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
 #include "win/UniqueHandle.h"
@@ -116,6 +118,60 @@ TEST_F(ActivityLogTest, ALogWithoutLfOverTheLimitStays) {
   EXPECT_EQ(ReadFileBytes(log_), noBreaks);
 }
 
+// A file or a folder, whichever stands at `path`, removed.
+void RemovePath(const std::string& path) {
+  ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(path.c_str());
+  DeleteTree(path);
+  ::RemoveDirectoryA(path.c_str());
+}
+
+// A log beside the program that this user cannot write moves to the same
+// name in the local application data folder, held to the same limit; where
+// neither can be written, nothing is. Wine run as root writes read-only files
+// and folders that Windows refuses to a standard user: a folder under the
+// log's name stands for all of them (Windows answers each with access denied).
+TEST_F(ActivityLogTest, ALogThatCannotBeWrittenMovesToTheLocalDataFolder) {
+  const auto folder = LocalDataFolder();
+  ASSERT_TRUE(folder.has_value());
+  const std::string fallback = *folder + "program.log";
+  constexpr std::int32_t kLimit = 600;
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    bool beside;
+    bool moved;
+  } cases[] = {
+      {"writable", [] {}, true, false},
+      {"a folder under the log's name", [&] { MakeFolders(log_); }, false, true},
+      {"neither writable",
+       [&] {
+         MakeFolders(log_);
+         MakeFolders(fallback);
+       },
+       false, false},
+  };
+  for (const auto& c : cases) {
+    RemovePath(log_);
+    RemovePath(fallback);
+    c.prepare();
+    for (int i = 0; i < 30; ++i) WriteToLog(log_, "entry " + std::to_string(i), kLimit);
+    const std::string& written = c.beside ? log_ : fallback;
+    if (c.beside || c.moved) {
+      const auto messages = LogMessages(written);
+      ASSERT_FALSE(messages.empty()) << c.name;
+      EXPECT_EQ(messages.back(), "entry 29") << c.name;
+      EXPECT_LE(ReadFileBytes(written).size(), static_cast<std::size_t>(kLimit)) << c.name;
+    }
+    if (!c.moved) {
+      const DWORD attributes = ::GetFileAttributesA(fallback.c_str());
+      EXPECT_TRUE(attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) << c.name;
+    }
+  }
+  RemovePath(log_);
+  RemovePath(fallback);
+}
+
 TEST_F(ActivityLogTest, AFileHeldOpenElsewhereLosesTheEntry) {
   WriteFileBytes(log_, "before\r\n");
   {
@@ -126,6 +182,7 @@ TEST_F(ActivityLogTest, AFileHeldOpenElsewhereLosesTheEntry) {
     WriteToLog(log_, "lost");
   }
   EXPECT_EQ(ReadFileBytes(log_), "before\r\n");
+  EXPECT_FALSE(PathExists(*LocalDataFolder() + "program.log")) << "a log in use elsewhere is no log that cannot be written";
   EXPECT_EQ(AppendToFile(scratch_ + "no-such-folder\\x.log", "x"), 0);
   EXPECT_EQ(AppendToFile(log_, "after\r\n"), 15);
 }

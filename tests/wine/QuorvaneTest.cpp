@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "LocalDataFolder.h"
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
 #include "PictureFixtures.h"
@@ -1185,6 +1186,32 @@ TEST_F(QuorvaneTest, TheWholePictureBoxShowsTheCompositionAndIsStoredAndPhotosSt
   PostClick(Item(kCancelButton));
   WaitForExit();
   EXPECT_TRUE(Stored().WholePicture) << "Cancel && Exit stored the box";
+}
+
+}  // namespace
+
+namespace {
+
+// Installed where its user cannot write the log beside it, the window writes
+// it in the local application data folder.
+TEST_F(QuorvaneTest, ALogThatCannotBeWrittenBesideTheProgramMovesToTheLocalDataFolder) {
+  const auto folder = LocalDataFolder();
+  ASSERT_TRUE(folder.has_value());
+  const std::string fallback = *folder + "Quorvane.log";
+  ::DeleteFileA(fallback.c_str());
+  const std::string beside = app_ + "Quorvane.log";
+  MakeFolders(beside);
+  const std::string broken = pictures_ + "broken.jpg";
+  WriteFileBytes(broken, "not a picture");
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  const ScopeExit answerAll([] { ClearEnv("QV_FAKE_ONLY_FOR"); });
+  Start(broken);
+  WaitForStartup();
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_EQ(LogMessages(fallback), std::vector<std::string>{"Could not load image file: " + broken});
+  EXPECT_TRUE(::GetFileAttributesA(beside.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  ::DeleteFileA(fallback.c_str());
 }
 
 }  // namespace
