@@ -87,6 +87,10 @@ class QuorshiftTest : public testing::Test {
     EXPECT_EQ(runs[0].program, SystemPowerShell());
   }
 
+  // What the program logged, for a failure that counts sets: a run that set
+  // nothing says why there.
+  std::string LogForFailure() const { return PathExists(log_) ? "quorshift.log:\n" + ReadFileBytes(log_) : "no log"; }
+
   const std::string scratch_ = ScratchFolder("quorshift");
   const std::string app_;
   const std::string pics_ = scratch_ + "pics\\";
@@ -598,7 +602,7 @@ TEST_F(QuorshiftTest, NeverTheSamePictureTwiceInARow) {
   constexpr int kRuns = 60;
   for (int i = 0; i < kRuns; ++i) ASSERT_EQ(RunQuorshift(), 0);
   const auto images = ImagesSet();
-  ASSERT_EQ(images.size(), static_cast<std::size_t>(kRuns));
+  ASSERT_EQ(images.size(), static_cast<std::size_t>(kRuns)) << LogForFailure();
   for (std::size_t i = 1; i < images.size(); ++i) EXPECT_NE(images[i], images[i - 1]) << "run " << i;
   // Two of the three alone would alternate 59 times in a row: once in 2^59.
   EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
@@ -610,7 +614,7 @@ TEST_F(QuorshiftTest, OnePictureIsDrawnEveryTime) {
   WriteFileBytes(pics_ + "only.jpg", "x");
   StoreSettings(true, pics_);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_EQ(ImagesSet(), std::vector<std::string>(4, pics_ + "only.jpg"));
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(4, pics_ + "only.jpg")) << LogForFailure();
 }
 
 struct RecordCase {
@@ -639,7 +643,7 @@ TEST_P(RecordFormTest, TheRecordedPictureComesNotAgain) {
     StoreSetting("LastImage", TextValue(form));
     ASSERT_EQ(RunQuorshift(), 0);
   }
-  EXPECT_EQ(ImagesSet(), std::vector<std::string>(kRuns, other));
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>(kRuns, other)) << LogForFailure();
 }
 
 std::string UpperCase(const std::string& path) {
