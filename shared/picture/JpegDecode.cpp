@@ -2,40 +2,29 @@
 // returning from that callback is not allowed: it jumps back with longjmp,
 // which must not pass C++ objects with destructors, so everything that owns
 // memory lives outside the function that jumps.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <algorithm>
 #include <memory>
 #include <span>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "picture/DecodedPicture.h"
 #include "picture/ExifOrientation.h"
+#include "picture/JpegErrors.h"
 #include "picture/PictureGeometry.h"
 #include "picture/Reduce.h"
 #include "win/ScopeExit.h"
 
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
 // A warning (a file cut short, bad data in a scan) is a refusal too: the
 // decoder would fill the rest with grey. Stray bytes between markers, common
 // in camera files and harmless, are let pass.
 void EmitMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code != JWRN_EXTRANEOUS_DATA) ErrorExit(info);
+  if (level < 0 && info->err->msg_code != JWRN_EXTRANEOUS_DATA) JpegErrorExit(info);
 }
 
 // The smallest of libjpeg's scales n/8 that fits the target as the reducer
@@ -101,7 +90,7 @@ void TermSource(j_decompress_ptr) {}
 
 // The two steps that libjpeg may jump out of; no C++ object is made in them.
 // Between them the caller checks the size the header claims.
-bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, SourceManager& input) {
+bool ReadHeader(jpeg_decompress_struct& info, JpegErrorManager& errors, SourceManager& input) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
   // A progressive file holds every coefficient of the picture; past this a
@@ -113,7 +102,7 @@ bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, SourceManage
   return true;
 }
 
-bool ReadPixels(jpeg_decompress_struct& info, ErrorManager& errors, TargetSize target, DecodedPicture& picture,
+bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, TargetSize target, DecodedPicture& picture,
                 std::vector<JSAMPLE>& row) {
   if (setjmp(errors.jump)) return false;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -148,7 +137,7 @@ int OrientationOf(const jpeg_decompress_struct& info) {
   return 1;
 }
 
-[[noreturn]] void RefuseJpeg(std::string_view name, const ErrorManager& errors) {
+[[noreturn]] void RefuseJpeg(std::string_view name, const JpegErrorManager& errors) {
   RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
 }
 
@@ -157,10 +146,10 @@ int OrientationOf(const jpeg_decompress_struct& info) {
 DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name) {
   DecodedPicture picture;
   std::vector<JSAMPLE> row;
-  ErrorManager errors{};
+  JpegErrorManager errors{};
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = ErrorExit;
+  errors.base.error_exit = JpegErrorExit;
   errors.base.emit_message = EmitMessage;
   const auto input = std::make_unique<SourceManager>();
   input->base = {nullptr, 0, InitSource, FillInputBuffer, SkipInputData, jpeg_resync_to_restart, TermSource};

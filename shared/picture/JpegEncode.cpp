@@ -2,28 +2,15 @@
 // destructors: the steps that may jump make none.
 #include "picture/JpegEncode.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "picture/JpegErrors.h"
 #include "win/ScopeExit.h"
 
 namespace {
-
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->jump, 1);
-}
 
 // libjpeg's output into a vector, a chunk at a time. The vector lives in the
 // caller's frame, out of the jump's way.
@@ -64,7 +51,7 @@ void TermDestination(j_compress_ptr info) {
   }
 }
 
-bool Compress(jpeg_compress_struct& info, ErrorManager& errors, const DecodedPicture& picture, int quality,
+bool Compress(jpeg_compress_struct& info, JpegErrorManager& errors, const DecodedPicture& picture, int quality,
               Destination& destination) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_compress(&info);
@@ -97,10 +84,10 @@ std::vector<std::uint8_t> EncodeJpeg(const DecodedPicture& picture, int quality,
       picture.bgra.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
     throw QuorvaneError("Cannot write " + std::string(name) + ": the picture has no pixels");
   }
-  ErrorManager errors{};
+  JpegErrorManager errors{};
   jpeg_compress_struct info{};
   info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = ErrorExit;
+  errors.base.error_exit = JpegErrorExit;
   std::vector<std::uint8_t> bytes;
   const auto destination = std::make_unique<Destination>();
   destination->base = {nullptr, 0, InitDestination, EmptyOutputBuffer, TermDestination};
