@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <stdexcept>
 
 #include "LocalDataFolder.h"
@@ -30,13 +29,8 @@ TargetSize PrimaryScreenSize() {
 
 DecodedPicture DecodeFile(const std::string& picture, TargetSize screen) {
   try {
-    const auto format = FormatForExtension(picture);
-    if (!format) RefusePicture(picture, "the file's extension names no picture format that can be shown");
-    std::ifstream file(picture, std::ios::binary);
-    if (!file) RefusePicture(picture, "the file cannot be read");
-    StreamSource source(file);
     // The smallest scale whose fitted picture still covers the screen.
-    return DecodePixels(*format, source, screen, picture);
+    return DecodePixelsFromFile(RequireFormatForExtension(picture), picture, screen);
   } catch (const std::exception& error) {
     throw StepFailure("decoding", error.what());
   }

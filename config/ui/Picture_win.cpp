@@ -1,7 +1,5 @@
 #include "ui/Picture.h"
 
-#include <fstream>
-
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
 #include "win/Files.h"
@@ -26,25 +24,20 @@ UniqueEnhMetaFile LoadWindowsMetafile(const std::string& path) {
 }  // namespace
 
 void TPicture::LoadFromFile(const std::string& path, TargetSize target, std::optional<TargetSize> wholeOnScreen) {
-  const auto format = FormatForExtension(path);
-  if (!format) RefusePicture(path, "the file's extension names no picture format that can be shown");
+  const PictureFormat format = RequireFormatForExtension(path);
   if (!FileExists(path)) RefusePicture(path, "the file does not exist");
   // Everything is loaded aside first: a refusal leaves the picture as it was.
   TPicture loaded;
-  switch (*format) {
+  switch (format) {
     case PictureFormat::Jpeg:
     case PictureFormat::Png:
     case PictureFormat::Gif:
-    case PictureFormat::Bmp: {
-      std::ifstream file(path, std::ios::binary);
-      if (!file) RefusePicture(path, "the file cannot be read");
-      StreamSource source(file);
+    case PictureFormat::Bmp:
       // Upright, as the camera was held.
-      loaded.pixels_ = wholeOnScreen ? RenderWholePicture(DecodePixels(*format, source, *wholeOnScreen, path),
+      loaded.pixels_ = wholeOnScreen ? RenderWholePicture(DecodePixelsFromFile(format, path, *wholeOnScreen),
                                                           wholeOnScreen->width, wholeOnScreen->height)
-                                     : Upright(DecodePixels(*format, source, target, path));
+                                     : Upright(DecodePixelsFromFile(format, path, target));
       break;
-    }
     case PictureFormat::Icon:
       loaded.icon_.reset(static_cast<HICON>(::LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
       if (!loaded.icon_) RefusePicture(path, "not a readable icon");

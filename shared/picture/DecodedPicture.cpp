@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "AsciiText.h"
 
@@ -28,6 +29,12 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName) {
   return std::nullopt;
 }
 
+PictureFormat RequireFormatForExtension(std::string_view fileName) {
+  const auto format = FormatForExtension(fileName);
+  if (!format) RefusePicture(fileName, "the file's extension names no picture format that can be shown");
+  return *format;
+}
+
 void RefusePicture(std::string_view name, std::string_view cause) {
   throw QuorvaneError("Cannot load " + std::string(name) + ": " + std::string(cause));
 }
@@ -49,4 +56,11 @@ DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize
     case PictureFormat::Bmp: return DecodeBmp(source, target, name);
     default: RefusePicture(name, "the picture's format is not decoded into pixels");
   }
+}
+
+DecodedPicture DecodePixelsFromFile(PictureFormat format, const std::string& path, TargetSize target) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) RefusePicture(path, "the file cannot be read");
+  StreamSource source(file);
+  return DecodePixels(format, source, target, path);
 }

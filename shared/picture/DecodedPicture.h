@@ -39,6 +39,9 @@ enum class PictureFormat { Jpeg, Png, Gif, Bmp, Icon, Wmf, Emf };
 // The format a file's extension names, letter case ignored; nothing for any other.
 std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 
+// The same, refusing a name whose extension names no format.
+PictureFormat RequireFormatForExtension(std::string_view fileName);
+
 // Raises QuorvaneError("Cannot load <name>: <cause>").
 [[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
 // The one check of a picture's size, for every decoder and loader as soon as
@@ -88,6 +91,8 @@ DecodedPicture DecodeBmp(ByteSource& source, TargetSize target, std::string_view
 
 // One of the four decoders above, by format; refuses the others.
 DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize target, std::string_view name);
+// The same, from a file read piece by piece.
+DecodedPicture DecodePixelsFromFile(PictureFormat format, const std::string& path, TargetSize target);
 
 inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);

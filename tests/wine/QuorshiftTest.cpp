@@ -7,13 +7,12 @@
 #include <set>
 #include <span>
 
-#include <shlobj.h>
-
 #include "AnsiText.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "LocalDataFolder.h"
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
@@ -840,11 +839,7 @@ class WholePictureTest : public QuorshiftTest {
     for (const char* name : kCopyNames) ::DeleteFileA((CopyFolder() + name).c_str());
   }
 
-  static std::string CopyFolder() {
-    char folder[MAX_PATH] = {};
-    EXPECT_EQ(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
-    return std::string(folder) + "\\Quorvane\\";
-  }
+  static std::string CopyFolder() { return LocalDataFolder().value_or("<no local data folder>\\"); }
 
   // The images the Runtime was given, one per set.
   std::vector<std::string> ImagesSetThroughTheRuntime() const {
@@ -874,12 +869,7 @@ DecodedPicture Portrait() {
   return picture;
 }
 
-std::array<int, 3> RgbAt(const DecodedPicture& picture, int x, int y) {
-  const std::uint8_t* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-  return {p[2], p[1], p[0]};
-}
-
-void ExpectNear(std::array<int, 3> seen, std::array<int, 3> expected, int tolerance, const std::string& where) {
+void ExpectNear(std::array<int, 4> seen, std::array<int, 3> expected, int tolerance, const std::string& where) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], expected[c], tolerance) << where << ", channel " << c;
 }
 
@@ -924,10 +914,10 @@ TEST_F(WholePictureTest, TheRuntimeGetsAFittedCopyOfTheScreensSizeUnderAlternati
       // Fitted by height: the picture's halves a quarter of its width off the centre.
       const int fittedWidth = 200 * screen.height / 400;
       const int middle = screen.width / 2, row = screen.height / 2;
-      ExpectNear(RgbAt(shown, middle - fittedWidth / 4, row), kOrange, 8, where + ", picture's left");
-      ExpectNear(RgbAt(shown, middle + fittedWidth / 4, row), kTeal, 8, where + ", picture's right");
-      ExpectNear(RgbAt(shown, 4, row), Darkened(kOrange), 8, where + ", screen's left side");
-      ExpectNear(RgbAt(shown, screen.width - 5, row), Darkened(kTeal), 8, where + ", screen's right side");
+      ExpectNear(PixelAt(shown, middle - fittedWidth / 4, row), kOrange, 8, where + ", picture's left");
+      ExpectNear(PixelAt(shown, middle + fittedWidth / 4, row), kTeal, 8, where + ", picture's right");
+      ExpectNear(PixelAt(shown, 4, row), Darkened(kOrange), 8, where + ", screen's left side");
+      ExpectNear(PixelAt(shown, screen.width - 5, row), Darkened(kTeal), 8, where + ", screen's right side");
     }
   }
   EXPECT_FALSE(PathExists(log_)) << ReadFileBytes(log_);

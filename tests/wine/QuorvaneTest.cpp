@@ -200,6 +200,29 @@ class QuorvaneTest : public testing::Test {
     ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
   }
 
+  // Save && Exit refused the text of box `boxId`: a message names `named` in
+  // quotes (unless empty) and, once dismissed, the window stays with `text`
+  // selected whole in the focused box.
+  void ExpectRefusal(int boxId, const std::string& text, const std::string& named) const {
+    const HWND box = ProcessWindow(kMessageBoxClass);
+    ASSERT_NE(box, nullptr) << "no message box";
+    const std::string message = TextOf(FindControl(box, kMessageTextId));
+    if (!named.empty()) {
+      EXPECT_NE(message.find('"' + named + '"'), std::string::npos) << message;
+    }
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    const HWND edit = Item(boxId);
+    const auto selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(static_cast<std::size_t>(HIWORD(selection)), text.size());
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &thread));
+    EXPECT_EQ(thread.hwndFocus, edit);
+    EXPECT_EQ(TextOf(edit), text);
+  }
+
   std::string Record() const { return scratch_ + "powershell-runs.txt"; }
   void ForgetRuns() const { ::DeleteFileA(Record().c_str()); }
   std::vector<FakeRun> PowerShellRuns() const { return ReadFakeRuns(Record()); }
@@ -711,24 +734,7 @@ TEST_P(QuorvaneFolderTextTest, ATypedFolderIsStoredInFullOrRefusedAloud) {
   SetTextOf(Item(kFolderEdit), text);
   PostClick(Item(kSaveFileButton));
   if (c.refused) {
-    const HWND box = ProcessWindow(kMessageBoxClass);
-    ASSERT_NE(box, nullptr) << "no message box";
-    const std::string message = TextOf(FindControl(box, kMessageTextId));
-    if (!c.stored.empty()) {
-      EXPECT_NE(message.find('"' + Expand(c.stored) + '"'), std::string::npos) << message;
-    }
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
-    // The window stays, the folder box's text selected whole and focused.
-    const HWND edit = Item(kFolderEdit);
-    const auto selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
-    EXPECT_EQ(LOWORD(selection), 0);
-    EXPECT_EQ(static_cast<std::size_t>(HIWORD(selection)), text.size());
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &thread));
-    EXPECT_EQ(thread.hwndFocus, edit);
-    EXPECT_EQ(TextOf(edit), text);
+    ExpectRefusal(kFolderEdit, text, c.stored.empty() ? "" : Expand(c.stored));
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
@@ -805,22 +811,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   SetTextOf(Item(kFileEdit), text);
   PostClick(Item(kSaveFileButton));
   if (c.refused) {
-    const HWND box = ProcessWindow(kMessageBoxClass);
-    ASSERT_NE(box, nullptr) << "no message box";
-    EXPECT_NE(TextOf(FindControl(box, kMessageTextId)).find('"' + Expand(c.setPath) + '"'), std::string::npos)
-        << TextOf(FindControl(box, kMessageTextId));
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
-    // The window stays, its text selected whole in the focused box.
-    const HWND edit = Item(kFileEdit);
-    const auto selection = static_cast<DWORD>(::SendMessageA(edit, EM_GETSEL, 0, 0));
-    EXPECT_EQ(LOWORD(selection), 0);
-    EXPECT_EQ(static_cast<std::size_t>(HIWORD(selection)), text.size());
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &thread));
-    EXPECT_EQ(thread.hwndFocus, edit);
-    EXPECT_EQ(TextOf(edit), text);
+    ExpectRefusal(kFileEdit, text, Expand(c.setPath));
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
@@ -1167,13 +1158,13 @@ TEST_F(QuorvaneTest, TheWholePictureBoxShowsTheCompositionAndIsStoredAndPhotosSt
   EXPECT_EQ(StoredSettingText("LastImage"), photo);
   const auto runs = PowerShellRuns();
   ASSERT_EQ(runs.size(), 2u);
-  char localData[MAX_PATH] = {};
-  ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData), S_OK);
+  const auto localData = LocalDataFolder();
+  ASSERT_TRUE(localData.has_value());
   const auto paths = ReadSetCommandLine(std::u16string(runs[1].wideCommandLine.begin(), runs[1].wideCommandLine.end()));
   ASSERT_TRUE(paths.has_value()) << runs[1].commandLine;
   const std::u16string set = paths->image;
   const std::string setImage = ExactAnsi(std::wstring(set.begin(), set.end())).value_or("?");
-  EXPECT_EQ(setImage.rfind(std::string(localData) + "\\Quorvane\\WholePicture", 0), 0u) << setImage;
+  EXPECT_EQ(setImage.rfind(*localData + "WholePicture", 0), 0u) << setImage;
   EXPECT_TRUE(PathExists(setImage));
 
   ForgetRuns();
