@@ -323,23 +323,21 @@ TEST_F(ActivityLogTest, ATrimThatCannotCompleteIsTriedAtEveryLineAndTheLogStaysU
 
 // A full volume beside the program takes no line, where the local data
 // folder may still have room: the line goes there, as from a folder that
-// refuses it. Unix's /dev/full stands for the full volume: every write to it
-// fails with ENOSPC, which Wine answers with ERROR_DISK_FULL.
+// refuses it. Unix's /dev/full stands for a log on a full volume: every write
+// to it fails with ENOSPC, which Wine answers with ERROR_DISK_FULL.
 TEST_F(ActivityLogTest, AFullVolumeMovesTheLineToTheLocalDataFolder) {
-  const std::string fallback = *LocalDataFolder() + "program.log";
+  const std::string full = "Z:\\dev\\full";
+  const std::string fallback = *LocalDataFolder() + "full";
   RemovePath(fallback);
-  MakeFolderLink(log_, "Z:\\dev\\full");
   {
-    const UniqueFile full(::CreateFileA(log_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(full);
+    const UniqueFile file(::CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    ASSERT_FALSE(::WriteFile(full.get(), "x", 1, &written, nullptr));
+    ASSERT_FALSE(::WriteFile(file.get(), "x", 1, &written, nullptr));
     ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
   }
-
-  WriteToLog(log_, "moved");
+  WriteToLog(full, "moved");
   EXPECT_EQ(LogMessages(fallback), std::vector<std::string>{"moved"});
-  ::DeleteFileA(log_.c_str());
   RemovePath(fallback);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "MyTypes.h"
 #include "TestSupport.h"
 #include "win/Files.h"
 
@@ -14,6 +15,8 @@ class Wow64Probe {
  public:
   // Places the file; only a 32-bit process on 64-bit Windows has a 32-bit system folder.
   Wow64Probe() {
+    // 64-bit Windows names its 32-bit system folder to 64-bit processes too.
+    if (!IsWow64()) return;
     char wow64[MAX_PATH] = {};
     const UINT length = ::GetSystemWow64DirectoryA(wow64, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
