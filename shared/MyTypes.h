@@ -34,6 +34,10 @@ struct RunOptions {
   std::uint32_t deadlineSeconds = 60;
   // Receives the system's error code when the child cannot be started.
   std::uint32_t* startError = nullptr;
+  // Starts the program with the WOW64 file-system redirection off, so that a
+  // 32-bit program on 64-bit Windows reaches the 64-bit system folder; it is
+  // back on before the wait, while the pump may load DLLs on this thread.
+  bool withoutWow64Redirection = false;
 };
 
 // Runs a console command line without a window, in `workingFolder`, and gives
@@ -63,16 +67,37 @@ bool IsWow64();
 bool DisableWow64Redirection(void** cookie);
 bool RevertWow64Redirection(void* cookie);
 
+// Turns the calling thread's WOW64 redirection off while it lives, when asked
+// and where there is one. Keep it around the one call that needs it: every DLL
+// the thread loads meanwhile is looked for in the 64-bit system folder.
+class Wow64RedirectionOff {
+ public:
+  explicit Wow64RedirectionOff(bool wanted = true);
+  ~Wow64RedirectionOff();
+  Wow64RedirectionOff(const Wow64RedirectionOff&) = delete;
+  Wow64RedirectionOff& operator=(const Wow64RedirectionOff&) = delete;
+
+ private:
+  void* cookie_ = nullptr;
+  bool turnedOff_ = false;
+};
+
 // True when the text holds none of "*", "?" and "|".
 bool IsValidPathName(const std::string& text);
 
 // Appends one timestamped entry and cuts the file's head when it grows over `limit`.
-// Where this user cannot write the file (access denied, a read-only file or
-// medium, a folder of its name), the entry goes to the file of the same name
-// in "%LOCALAPPDATA%\Quorvane\" instead, held to the same limit; where that
-// fails too, it is dropped.
+// Readers that let the file be written may hold it open; our writers take
+// turns, and one that finds the file held by a writer or by a reader that
+// refuses writers waits a second for it, then drops the entry. A cut that
+// cannot be made is tried again at the next entry, and the file takes entries
+// up to twice `limit`. Where the file cannot take the entry (access denied, a
+// read-only file or medium, a folder of its name, a full volume, twice its
+// limit reached), the entry goes to the file of the same name in
+// "%LOCALAPPDATA%\Quorvane\" instead, held the same way; where that fails
+// too, it is dropped.
 void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit = kLogLimit);
-// The file's size after the write; 0 on any failure.
+// The file's size after the write; 0 on any failure. A file held elsewhere is
+// waited for as WriteToLog waits.
 std::int64_t AppendToFile(const std::string& path, const std::string& text);
 // Keeps the longest tail that starts behind an LF and is shorter than `limit`.
 void TrimFileHead(const std::string& path, std::int32_t limit);

@@ -1,6 +1,6 @@
 #pragma once
-// What both bridge operations share: running the system's PowerShell under the
-// WOW64 guard, and the log entries for what went wrong.
+// What both bridge operations share: running the system's PowerShell past the
+// WOW64 redirection, and the log entries for what went wrong.
 
 #include <cstdint>
 #include <string>
@@ -13,8 +13,9 @@ struct PowerShellOutcome {
   std::uint32_t startError = 0;  // not 0 when PowerShell could not be started
 };
 
-// Runs the command with file-system redirection off, so that a 32-bit program
-// on 64-bit Windows starts the system's native PowerShell, by its full path.
+// Runs the system's PowerShell by its full path, started with the WOW64
+// redirection off, so that a 32-bit program on 64-bit Windows starts the
+// native one; the redirection is back on while it runs.
 PowerShellOutcome RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
                                 const MessagePump& pump);
 

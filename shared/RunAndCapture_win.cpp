@@ -79,10 +79,17 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
   const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW | CREATE_SUSPENDED;
   std::string mutableCommandLine = commandLine;  // CreateProcessA may write into it
   PROCESS_INFORMATION created{};
-  if (!::CreateProcessA(options.applicationName.empty() ? nullptr : options.applicationName.c_str(),
-                        mutableCommandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created)) {
-    if (options.startError) *options.startError = ::GetLastError();
+  bool started = false;
+  DWORD startError = ERROR_SUCCESS;
+  {
+    const Wow64RedirectionOff redirectionOff(options.withoutWow64Redirection);
+    started = ::CreateProcessA(options.applicationName.empty() ? nullptr : options.applicationName.c_str(),
+                               mutableCommandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                               workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created);
+    if (!started) startError = ::GetLastError();
+  }
+  if (!started) {
+    if (options.startError) *options.startError = startError;
     return 1;
   }
   const UniqueKernelHandle process(created.hProcess);

@@ -32,3 +32,11 @@ bool RevertWow64Redirection(void* cookie) {
   const auto revert = Kernel32Function<Fn>("Wow64RevertWow64FsRedirection");
   return revert && revert(cookie);
 }
+
+Wow64RedirectionOff::Wow64RedirectionOff(bool wanted) {
+  turnedOff_ = wanted && IsWow64() && DisableWow64Redirection(&cookie_);
+}
+
+Wow64RedirectionOff::~Wow64RedirectionOff() {
+  if (turnedOff_) RevertWow64Redirection(cookie_);
+}

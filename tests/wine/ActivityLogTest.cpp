@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "LocalDataFolder.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
+#include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
@@ -182,9 +184,161 @@ TEST_F(ActivityLogTest, AFileHeldOpenElsewhereLosesTheEntry) {
     WriteToLog(log_, "lost");
   }
   EXPECT_EQ(ReadFileBytes(log_), "before\r\n");
-  EXPECT_FALSE(PathExists(*LocalDataFolder() + "program.log")) << "a log in use elsewhere is no log that cannot be written";
+  EXPECT_FALSE(PathExists(*LocalDataFolder() + "program.log"))
+      << "a log in use elsewhere is no log that cannot be written";
   EXPECT_EQ(AppendToFile(scratch_ + "no-such-folder\\x.log", "x"), 0);
   EXPECT_EQ(AppendToFile(log_, "after\r\n"), 15);
+}
+
+// A log viewer keeps the file open, sharing reading, writing and deleting;
+// another reader may share reading and writing. Neither stops a line.
+TEST_F(ActivityLogTest, ReadersThatLetTheLogBeWrittenDoNotStopALine) {
+  const struct {
+    const char* name;
+    DWORD share;
+  } cases[] = {
+      {"a log viewer", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"a reader that shares reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  const std::string fallback = *LocalDataFolder() + "program.log";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(fallback.c_str());
+    WriteFileBytes(log_, "");
+    {
+      const UniqueFile reader(::CreateFileA(log_.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(reader);
+      for (const char* message : {"one", "two", "three"}) WriteToLog(log_, message);
+    }
+    EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_FALSE(PathExists(fallback));
+  }
+}
+
+// Whoever holds the log for a moment, another writer or a reader that lets
+// nobody write, is waited for: the line goes in after it, whole.
+TEST_F(ActivityLogTest, ALogHeldForAMomentIsWaitedFor) {
+  const struct {
+    const char* name;
+    DWORD access;
+    std::string written;
+  } cases[] = {
+      {"another writer", GENERIC_WRITE, "held\r\n"},
+      {"a reader that shares only reading", GENERIC_READ, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(log_, "before\r\n");
+    UniqueFile holder(::CreateFileA(log_.c_str(), c.access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    if (!c.written.empty()) {
+      ASSERT_TRUE(::SetFilePointerEx(holder.get(), {}, nullptr, FILE_END));
+      ASSERT_TRUE(WriteAll(holder.get(), c.written));
+    }
+    std::thread release([&] {
+      ::Sleep(100);
+      holder.reset();
+    });
+    WriteToLog(log_, "waited");
+    release.join();
+    const std::string log = ReadFileBytes(log_);
+    EXPECT_EQ(log.rfind("before\r\n" + c.written, 0), 0u) << log;
+    EXPECT_EQ(LogMessages(log_).back(), "waited") << log;
+  }
+}
+
+// Two programs that write one log at once (quorshift at logon and unlock,
+// the window) take turns: every line of each goes in whole, in its order.
+TEST_F(ActivityLogTest, TwoWritersAtOnceLoseNoLineAndMixNone) {
+  constexpr int kLines = 150;
+  Child first, second;
+  const std::string command = TestProgramFolder() + "trim_log.exe \"" + log_ + "\" " + std::to_string(kLogLimit);
+  StartProgram(command + " first " + std::to_string(kLines), scratch_, first);
+  StartProgram(command + " second " + std::to_string(kLines), scratch_, second);
+  ASSERT_EQ(first.Wait(60000), static_cast<DWORD>(WAIT_OBJECT_0));
+  ASSERT_EQ(second.Wait(60000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+  int next[2] = {0, 0};
+  const auto messages = LogMessages(log_);
+  for (const auto& message : messages) {
+    const int writer = message.rfind("first ", 0) == 0 ? 0 : message.rfind("second ", 0) == 0 ? 1 : -1;
+    ASSERT_NE(writer, -1) << "a mixed line: " << message;
+    EXPECT_EQ(message, (writer == 0 ? "first " : "second ") + std::to_string(next[writer]));
+    ++next[writer];
+  }
+  EXPECT_EQ(next[0], kLines);
+  EXPECT_EQ(next[1], kLines);
+}
+
+// A cut of the log's head writes its replacement beside the log, which then
+// takes the log's place. Where that cannot be done, the cut is tried again
+// at every line, the log never holds more than twice its limit, and the lines
+// that would pass that go to the local data folder until a cut succeeds.
+TEST_F(ActivityLogTest, ATrimThatCannotCompleteIsTriedAtEveryLineAndTheLogStaysUnderTwiceItsLimit) {
+  const std::string fallback = *LocalDataFolder() + "program.log";
+  constexpr std::int32_t kLimit = 600;
+  std::optional<UniqueFile> reader;
+  const struct {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> unblock;
+  } cases[] = {
+      {"a folder under the replacement's name", [&] { MakeFolders(log_ + ".new"); },
+       [&] { ::RemoveDirectoryA((log_ + ".new").c_str()); }},
+      {"a reader that does not let the log be replaced",
+       [&] {
+         reader.emplace(::CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+         ASSERT_TRUE(*reader);
+       },
+       [&] { reader.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemovePath(log_);
+    RemovePath(fallback);
+    WriteFileBytes(log_, "");
+    c.block();
+    int movedLines = 0;
+    for (int i = 0; i < 60; ++i) {
+      const std::string message = "entry " + std::to_string(i);
+      WriteToLog(log_, message, kLimit);
+      ASSERT_LE(ReadFileBytes(log_).size(), static_cast<std::size_t>(2 * kLimit)) << message;
+      const auto beside = LogMessages(log_);
+      if (!beside.empty() && beside.back() == message) continue;
+      const auto moved = LogMessages(fallback);
+      ASSERT_FALSE(moved.empty()) << message << " is nowhere";
+      EXPECT_EQ(moved.back(), message) << message << " is nowhere";
+      ++movedLines;
+    }
+    EXPECT_GT(ReadFileBytes(log_).size(), static_cast<std::size_t>(kLimit)) << "the log was cut";
+    EXPECT_GT(movedLines, 0);
+    c.unblock();
+    WriteToLog(log_, "after", kLimit);
+    EXPECT_LE(ReadFileBytes(log_).size(), static_cast<std::size_t>(kLimit));
+    EXPECT_EQ(LogMessages(log_).back(), "after");
+  }
+  RemovePath(fallback);
+}
+
+// A full volume beside the program takes no line, where the local data
+// folder may still have room: the line goes there, as from a folder that
+// refuses it. Unix's /dev/full stands for a log on a full volume: every write
+// to it fails with ENOSPC, which Wine answers with ERROR_DISK_FULL.
+TEST_F(ActivityLogTest, AFullVolumeMovesTheLineToTheLocalDataFolder) {
+  const std::string full = "Z:\\dev\\full";
+  const std::string fallback = *LocalDataFolder() + "full";
+  RemovePath(fallback);
+  {
+    const UniqueFile file(::CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    ASSERT_FALSE(::WriteFile(file.get(), "x", 1, &written, nullptr));
+    ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  }
+  WriteToLog(full, "moved");
+  EXPECT_EQ(LogMessages(fallback), std::vector<std::string>{"moved"});
+  RemovePath(fallback);
 }
 
 // Trimming rewrites most of the log. A trim stopped at any moment (a crash, a
@@ -220,9 +374,9 @@ TEST_F(ActivityLogTest, ATrimStoppedMidwayLeavesAWholeLog) {
   ASSERT_EQ(trim.Wait(30000), static_cast<DWORD>(WAIT_OBJECT_0));
 
   const std::string log = ReadFileBytes(log_);
-  EXPECT_TRUE(log == before || log == after) << "a log of " << log.size() << " bytes, neither the " << before.size()
-                                             << " before nor the " << after.size() << " after the trim"
-                                             << (stopped ? " (stopped midway)" : "");
+  EXPECT_TRUE(log == before || log == after)
+      << "a log of " << log.size() << " bytes, neither the " << before.size() << " before nor the " << after.size()
+      << " after the trim" << (stopped ? " (stopped midway)" : "");
   std::printf("trim %s\n", stopped ? "stopped midway" : "ran to its end");
 }
 

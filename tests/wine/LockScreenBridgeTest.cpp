@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AnsiText.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
+#include "Wow64Probe.h"
 #include "win/WinError.h"
 
 namespace {
@@ -99,15 +102,18 @@ TEST_P(SetTest, LogsWhateverPowerShellSays) {
   EXPECT_EQ(runs[0].workingFolder + "\\", scratch_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SetTest,
-    testing::Values(SetCase{"Success", 0, "", {}},
-                    SetCase{"FailedCallButLoopEndedWell", 0, "Add-Type : cannot load\r\n",
-                            {"Powershell error: Add-Type : cannot load"}},
-                    SetCase{"FailedWithLines", 1, "Add-Type : no\r\nat line 1\r\n",
-                            {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
-                    SetCase{"FailedSilently", 5, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, SetTest,
+                         testing::Values(SetCase{"Success", 0, "", {}},
+                                         SetCase{"FailedCallButLoopEndedWell",
+                                                 0,
+                                                 "Add-Type : cannot load\r\n",
+                                                 {"Powershell error: Add-Type : cannot load"}},
+                                         SetCase{"FailedWithLines",
+                                                 1,
+                                                 "Add-Type : no\r\nat line 1\r\n",
+                                                 {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
+                                         SetCase{"FailedSilently", 5, "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The double is moved away for a while: both operations then log why
 // PowerShell did not start.
@@ -199,6 +205,41 @@ class WithoutTheLibraryTest : public LockScreenBridgeTest {
 
   const std::string runtimeRecord_ = scratch_ + "runtime.txt";
 };
+
+// Every PowerShell run of a 32-bit program on 64-bit Windows starts the 64-bit
+// PowerShell with the WOW64 redirection off and has it back on while it waits
+// and dispatches the window's messages: a DLL that loads on the thread then is
+// looked for in its own system folder.
+TEST_F(WithoutTheLibraryTest, TheRedirectionIsOnWhilePowerShellRuns) {
+  const Wow64Probe probe;
+  if (!probe.Placed()) GTEST_SKIP() << "no WOW64 redirection here: a 64-bit program, or 32-bit Windows";
+  const std::string image = scratch_ + "a.jpg";
+  const std::string library = scratch_ + "PoshWinRT.dll";
+  const struct {
+    const char* name;
+    bool withLibrary;
+    std::function<void(const MessagePump&)> run;
+  } cases[] = {
+      {"the query", false, [&](const MessagePump& pump) { GetLockScreenImage(log_, scratch_, pump); }},
+      {"the set with PoshWinRT.dll", true,
+       [&](const MessagePump& pump) { SetLockScreenImage(image, log_, scratch_, pump); }},
+      {"the set through AsTask", false,
+       [&](const MessagePump& pump) { SetLockScreenImage(image, log_, scratch_, pump); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(record_.c_str());
+    ::DeleteFileA(library.c_str());
+    if (c.withLibrary) WriteFileBytes(library, "");
+    ConfigureFake({.recordFile = record_, .sleepMs = 1000}, scratch_);
+    int on = 0, off = 0;
+    c.run([&] { ++(probe.RedirectionOn() ? on : off); });
+    EXPECT_EQ(Runs().size(), 1u) << "the 64-bit PowerShell did not start";
+    EXPECT_EQ(off, 0) << "messages were dispatched with the redirection off";
+    EXPECT_GE(on, 1) << "no message dispatch while PowerShell ran";
+    EXPECT_TRUE(probe.RedirectionOn());
+  }
+}
 
 struct RouteCase {
   const char* name;

@@ -4,6 +4,7 @@
 
 #include "MyTypes.h"
 #include "TestSupport.h"
+#include "Wow64Probe.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST_F(RunAndCaptureTest, OutputStopsAtTheFirstNulByte) {
 }
 
 TEST_F(RunAndCaptureTest, AProgramThatCannotStartGivesOneNoLinesAndTheReason) {
-  for (const RunOptions& options : {RunOptions{.applicationName = ""}, RunOptions{.applicationName = scratch_ + "x.exe"}}) {
+  for (const RunOptions& options :
+       {RunOptions{.applicationName = ""}, RunOptions{.applicationName = scratch_ + "x.exe"}}) {
     LineList lines{"stale"};
     int pumped = 0;
     std::uint32_t error = 0;
@@ -96,9 +98,7 @@ TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
                 scratch_);
   LineList lines;
   int pumped = 0;
-  EXPECT_EQ(RunAndCapture(
-                fake_, scratch_, [&] { ++pumped; }, &lines, {.deadlineSeconds = 2}),
-            1u);
+  EXPECT_EQ(RunAndCapture(fake_, scratch_, [&] { ++pumped; }, &lines, {.deadlineSeconds = 2}), 1u);
   EXPECT_EQ(lines, LineList{"The program was stopped after 2 seconds."});
   EXPECT_GE(pumped, 10);
   const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
@@ -107,6 +107,42 @@ TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
   // The copy sleeps as long as its parent was told to.
   for (int i = 0; i < 50 && !HasEnded(runs[0].copyProcessId); ++i) ::Sleep(100);
   EXPECT_TRUE(HasEnded(runs[0].copyProcessId)) << "the child's own child outlived the deadline";
+}
+
+// A 32-bit program on 64-bit Windows turns the WOW64 redirection off for the
+// start of a 64-bit program alone: while the child runs, its thread dispatches
+// messages, and a DLL that loads then (an input method, a theme, a hook) must
+// come from the 32-bit system folder. The double lies only in the 64-bit one.
+TEST_F(RunAndCaptureTest, WithoutTheRedirectionOnlyTheStartIsRedirected) {
+  const Wow64Probe probe;
+  if (!probe.Placed()) GTEST_SKIP() << "no WOW64 redirection here: a 64-bit program, or 32-bit Windows";
+  ASSERT_TRUE(probe.RedirectionOn());
+  ConfigureFake({.recordFile = scratch_ + "runs.txt", .sleepMs = 1000}, scratch_);
+  const struct {
+    const char* name;
+    bool withoutRedirection;
+    bool starts;
+  } cases[] = {
+      {"redirected: the 32-bit system folder has no PowerShell", false, false},
+      {"without the redirection: the 64-bit PowerShell", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int on = 0, off = 0;
+    std::uint32_t error = 99;
+    RunAndCapture(
+        "powershell.exe -NoProfile", scratch_, [&] { ++(probe.RedirectionOn() ? on : off); }, nullptr,
+        {.applicationName = SystemPowerShell(), .startError = &error, .withoutWow64Redirection = c.withoutRedirection});
+    EXPECT_EQ(error == 0, c.starts) << error;
+    EXPECT_EQ(off, 0) << "the pump ran with the redirection off";
+    if (c.starts) {
+      EXPECT_GE(on, 1) << "the pump never ran while the child slept";
+    }
+    EXPECT_TRUE(probe.RedirectionOn()) << "the redirection stayed off after the run";
+  }
+  const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].program, SystemPowerShell());
 }
 
 }  // namespace
