@@ -9,8 +9,10 @@
 #include "ImageCandidates.h"
 #include "LastImage.h"
 #include "MyTypes.h"
+#include "PathCompare.h"
 #include "PathText.h"
 #include "Settings.h"
+#include "UserPicture.h"
 #include "WholePictureCopy.h"
 #include "win/Files.h"
 
@@ -20,14 +22,6 @@ std::uint64_t ClockSeed() {
   LARGE_INTEGER counter;
   if (::QueryPerformanceCounter(&counter)) return static_cast<std::uint64_t>(counter.QuadPart);
   return ::GetTickCount();
-}
-
-// Letter case ignored as the file system ignores it: by the upper-case form of
-// each character, whatever the code page, not only for ASCII letters.
-bool SamePathText(std::string_view a, std::string_view b) {
-  const std::wstring wideA = WideFromAnsi(a), wideB = WideFromAnsi(b);
-  return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
-                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 // Where the last image stands among the candidates that the walk of `folder`
@@ -72,6 +66,8 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   {
     LineList candidates;
     FindFiles(folder, kImageMasks, candidates);
+    // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
+    std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
     if (candidates.empty()) {
       // An offline share or an empty folder would otherwise leave the lock screen unchanged without a trace.
       const bool unreachable = settings.RandomImage && !chosenFolder && !settings.ImageDir.empty();
@@ -80,10 +76,8 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     }
     chosen = DrawOne(candidates, IndexOfImage(candidates, folder, RecordedLastImage()));
   }
+  if (!FileExists(chosen)) return;
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
-  if (!FileExists(chosen)) return;
-  // LastImage names the user's picture, never the fitted copy.
-  const std::string shown = PictureToSet(chosen, settings.WholePicture, logFileName);
-  if (SetLockScreenImage(shown, logFileName, installFolder)) RecordLastImage(chosen, false);
+  SetUserPicture(chosen, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false);
 }

@@ -20,6 +20,7 @@ std::vector<ControlSpec> LockScreenControls() {
       {Link, kWebLabel, 8, 497, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
       {Label, kPolicyLabel, 96, 262, 296, 28, ""},
       {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
+      {Label, kFileStateLabel, 8, 321, 384, 14, ""},
   };
 }
 

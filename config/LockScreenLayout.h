@@ -34,6 +34,7 @@ enum LockScreenControl : int {
   kPolicyLabel,
   kFolderStateLabel,
   kWholePictureCheckBox,
+  kFileStateLabel,
 };
 
 // Shown beside "Select Image" when a policy holds the lock screen; empty
@@ -44,6 +45,10 @@ inline constexpr const char* kPolicyNotice =
 // Shown beside "Select Folder" while the folder box holds the stored folder
 // and that folder was missing at start (an offline share, an unplugged disk).
 inline constexpr const char* kFolderUnreachableNotice = "This folder cannot be reached now.";
+
+// Shown under the file box while the lock screen shows one of the programs'
+// whole-picture copies whose picture is gone, and the box is empty.
+inline constexpr const char* kCopyOfGonePictureNotice = "The lock screen shows a copy of a picture that is gone.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

@@ -50,6 +50,8 @@ class TLockScreenForm : public TWindow {
   void RefuseFolder(const std::string& folder);
   // The line beside "Select Folder" while the box shows a stored folder that is missing.
   void ShowFolderState();
+  // The line under the file box while the lock screen shows a copy whose picture is gone.
+  void ShowFileState();
   void CancelButtonClick();
   void WebLabelMouseDown();
   void WebLabelMouseEnter();
@@ -82,6 +84,10 @@ class TLockScreenForm : public TWindow {
   // The file the preview shows, for a change of the whole-picture box.
   std::string previewPath_;
   std::string openDialogFolder_;
+  // The image the lock screen showed at the start-up, as Windows told it.
+  std::string onScreen_;
+  // Whether that image is one of the whole-picture copies, and the picture it was made from is gone.
+  bool copyOfGonePicture_ = false;
   // The folder box's text after the start-up: the stored folder. Left so,
   // Save && Exit keeps it stored as it is, reachable or not.
   std::string shownFolder_;

@@ -15,6 +15,7 @@
 #include "LockScreenLayout.h"
 #include "LockScreenPolicy.h"
 #include "PathText.h"
+#include "UserPicture.h"
 #include "WholePictureCopy.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -177,6 +178,10 @@ void TLockScreenForm::OnCommand(int id, int code) {
     ShowFolderState();
     return;
   }
+  if (id == kFileEdit && code == EN_CHANGE) {
+    ShowFileState();
+    return;
+  }
   if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
   if (running_ > 0) {
     // The box has ticked itself already: a click that is ignored leaves it as it was.
@@ -236,18 +241,27 @@ void TLockScreenForm::AppStartup() {
   PositionWindow();
   ::SendMessageA(Control(kWholePictureCheckBox), BM_SETCHECK, settings_->WholePicture ? BST_CHECKED : BST_UNCHECKED,
                  0);
-  const std::string current = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
+  onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
+  // A whole-picture copy on screen stands for the user's picture it was made
+  // from: the box never offers the copy to be set again, or copied.
+  std::string current = onScreen_;
+  if (IsWholePictureCopy(current)) {
+    const std::string original = RecordedLastImage();
+    copyOfGonePicture_ = original.empty();
+    if (!copyOfGonePicture_) current = original;
+  }
   std::string startFolder = kDefaultImageDir;
   if (FileExists(current)) {
-    startFolder = StartFolderOf(current, AnsiLeadBytes());
+    if (!copyOfGonePicture_) startFolder = StartFolderOf(current, AnsiLeadBytes());
     try {
       LoadPicture(current);
     } catch (const std::exception&) {
       AddToLog("Could not load image file: " + current);
     }
-    SetControlText(kFileEdit, current);
+    if (!copyOfGonePicture_) SetControlText(kFileEdit, current);
   }
+  ShowFileState();
   openDialogFolder_ = startFolder;
   // The box shows what is stored, and Save && Exit stores what the box shows:
   // a folder that is only offline now (a share, an unplugged disk) is shown as
@@ -372,12 +386,19 @@ void TLockScreenForm::ShowFolderState() {
   SetControlText(kFolderStateLabel, stored ? kFolderUnreachableNotice : "");
 }
 
+void TLockScreenForm::ShowFileState() {
+  SetControlText(kFileStateLabel, copyOfGonePicture_ && ControlText(kFileEdit).empty() ? kCopyOfGonePictureNotice : "");
+}
+
 void TLockScreenForm::SaveFileButtonClick() {
-  const std::string file = PathFromBox(ControlText(kFileEdit), settings_->AppPath);
+  std::string file = PathFromBox(ControlText(kFileEdit), settings_->AppPath);
   if (!file.empty() && !FileExists(file)) {
     RefuseImagePath(file);
     return;
   }
+  // A copy, however it reached the box, is set from the picture it was made
+  // from; with that gone, nothing is set from it.
+  if (IsWholePictureCopy(file)) file = RecordedLastImage();
   const bool random = FolderChecked();
   // The stored folder, left in the box, stays as it is, reachable now or not;
   // a folder the user typed, pasted or picked is taken as the file box's text is.
@@ -393,10 +414,8 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->RandomImage = random;
     settings_->ImageDir = folder;
     settings_->WholePicture = WholePictureChecked();
-    if (!file.empty() &&
-        SetLockScreenImage(PictureToSet(file, settings_->WholePicture, LogFileName), LogFileName, settings_->AppPath,
-                           Pump())) {
-      RecordLastImage(file, true);  // the user's picture, never the copy: the next unlock draws another
+    if (!file.empty()) {
+      SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {

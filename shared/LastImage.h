@@ -1,14 +1,25 @@
 #pragma once
 // The image last set without failure, kept under the settings key so that the
-// next draw does not show the same picture again. Older versions ignore it.
+// next draw does not show the same picture again, and the whole-picture copy
+// last set, so that the next copy is written under the other name. Older
+// versions ignore both.
 
 #include <string>
 
 inline constexpr const char* kLastImageValue = "LastImage";
+inline constexpr const char* kLastCopyValue = "LastCopy";
 
-// The recorded image in its long form; empty when none is recorded or the file
-// is gone.
+// The recorded image in its long form; empty when none is recorded, the file
+// is gone, or the record names one of the programs' own copies (which an
+// older version could record).
 std::string RecordedLastImage();
-// Records `imagePath` (in its long form). Without the settings key the record
-// is made only when `createKey`; a record that cannot be written is dropped.
+// Records `imagePath` (in its long form), unless it is one of the programs'
+// own copies: LastImage names the user's picture. Without the settings key the
+// record is made only when `createKey`; a record that cannot be written is
+// dropped.
 void RecordLastImage(const std::string& imagePath, bool createKey) noexcept;
+
+// The copy recorded as set last, as recorded; empty when none is.
+std::string RecordedLastCopy();
+// Records the copy just set, under the same rules as RecordLastImage.
+void RecordLastCopy(const std::string& copyPath, bool createKey) noexcept;

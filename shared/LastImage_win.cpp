@@ -5,23 +5,47 @@
 #include "MyTypes.h"
 #include "RegistryX.h"
 #include "Settings.h"
+#include "WholePictureCopy.h"
 #include "win/Files.h"
 
-std::string RecordedLastImage() {
+namespace {
+
+std::string RecordedText(const char* value) {
   TRegistryX registry(HKEY_CURRENT_USER, KEY_QUERY_VALUE);
   if (!registry.OpenKey(kSettingsKey, false)) return {};
-  const std::string recorded = registry.ReadStringDef(kLastImageValue, "");
-  if (recorded.empty() || !FileExists(recorded)) return {};
+  return registry.ReadStringDef(value, "");
+}
+
+void RecordText(const char* value, const std::string& text, bool createKey) {
+  TRegistryX registry(HKEY_CURRENT_USER, KEY_SET_VALUE);
+  if (!registry.OpenKey(kSettingsKey, createKey)) return;
+  registry.WriteString(value, text);
+}
+
+}  // namespace
+
+std::string RecordedLastImage() {
+  const std::string recorded = RecordedText(kLastImageValue);
+  if (recorded.empty() || !FileExists(recorded) || IsWholePictureCopy(recorded)) return {};
   return LongPathName(recorded);
 }
 
 void RecordLastImage(const std::string& imagePath, bool createKey) noexcept {
   try {
-    TRegistryX registry(HKEY_CURRENT_USER, KEY_SET_VALUE);
-    if (!registry.OpenKey(kSettingsKey, createKey)) return;
+    if (IsWholePictureCopy(imagePath)) return;
     const std::string longForm = LongPathName(imagePath);
-    registry.WriteString(kLastImageValue, longForm.empty() ? imagePath : longForm);
+    RecordText(kLastImageValue, longForm.empty() ? imagePath : longForm, createKey);
   } catch (const std::exception&) {
     // Only the next draw's choice is lost.
+  }
+}
+
+std::string RecordedLastCopy() { return RecordedText(kLastCopyValue); }
+
+void RecordLastCopy(const std::string& copyPath, bool createKey) noexcept {
+  try {
+    RecordText(kLastCopyValue, copyPath, createKey);
+  } catch (const std::exception&) {
+    // The next copy's name then falls back to the files' ages.
   }
 }

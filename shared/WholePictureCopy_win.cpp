@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <stdexcept>
 
+#include "LastImage.h"
 #include "LocalDataFolder.h"
+#include "LockScreenPolicy.h"
 #include "MyTypes.h"
+#include "PathCompare.h"
 #include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
@@ -48,14 +52,26 @@ FILETIME LastWritten(const std::string& path) {
   return data.ftLastWriteTime;
 }
 
-// The name not written last.
-std::string NextCopyPath(const std::string& folder) {
-  const std::string first = folder + kCopyNames[0], second = folder + kCopyNames[1];
-  const FILETIME firstTime = LastWritten(first), secondTime = LastWritten(second);
-  return ::CompareFileTime(&firstTime, &secondTime) > 0 ? second : first;
+// Which of the two copies the lock screen shows, as far as is known: the
+// image on screen, else the copy recorded as set last, else (nothing recorded
+// by an older version, which wrote the names in turn) the one written last.
+int CopyOnScreen(const std::string (&copies)[2], const std::string& onScreen) {
+  for (const std::string& known : {onScreen, RecordedLastCopy()}) {
+    for (int i = 0; i < 2; ++i) {
+      if (!known.empty() && SamePath(known, copies[i])) return i;
+    }
+  }
+  const FILETIME first = LastWritten(copies[0]), second = LastWritten(copies[1]);
+  return ::CompareFileTime(&first, &second) > 0 ? 0 : 1;
 }
 
-std::string MakeCopy(const std::string& picture) {
+// The name the lock screen does not show.
+std::string NextCopyPath(const std::string& folder, const std::string& onScreen) {
+  const std::string copies[2] = {folder + kCopyNames[0], folder + kCopyNames[1]};
+  return copies[1 - CopyOnScreen(copies, onScreen)];
+}
+
+std::string MakeCopy(const std::string& picture, const std::string& onScreen) {
   const TargetSize screen = PrimaryScreenSize();
   std::string copy;
   {
@@ -70,8 +86,14 @@ std::string MakeCopy(const std::string& picture) {
     } catch (const std::exception& error) {
       throw StepFailure("rendering", error.what());
     }
-    copy = NextCopyPath(CopyFolder());
-    if (!ReplaceFileContents(copy, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    copy = NextCopyPath(CopyFolder(), onScreen);
+    // Written under a name of this process's own first: the window and the
+    // applier may write the same copy at once.
+    char replacementSuffix[32];
+    std::snprintf(replacementSuffix, sizeof replacementSuffix, ".%lu.new",
+                  static_cast<unsigned long>(::GetCurrentProcessId()));
+    if (!ReplaceFileContents(copy, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             replacementSuffix)) {
       throw StepFailure("writing", "the file " + copy + " cannot be written");
     }
   }
@@ -91,10 +113,28 @@ std::optional<TargetSize> PrimaryScreenPixels() {
   return TargetSize{static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)};
 }
 
-std::string PictureToSet(const std::string& picture, bool wholePicture, const std::string& logFile) {
-  if (!wholePicture) return picture;
+bool IsWholePictureCopy(const std::string& path) {
+  // Only a path that ends in a copy's name, long or short, can name one: the
+  // local data folder is not looked up for every other path.
+  const auto named = [](std::string_view candidate) {
+    const std::string_view name = candidate.substr(candidate.find_last_of("\\/") + 1);
+    // A character of the name takes one or two bytes in any ANSI code page:
+    // names of other lengths are passed over without a conversion, as nearly
+    // all of a folder tree's are.
+    constexpr std::size_t kLength = std::char_traits<char>::length(kCopyNames[0]);
+    if (name.size() < kLength || name.size() > 2 * kLength) return false;
+    return SamePathText(name, kCopyNames[0]) || SamePathText(name, kCopyNames[1]);
+  };
+  if (!named(path) && !(path.find('~') != std::string::npos && named(LongPathName(path)))) return false;
+  const auto folder = LocalDataFolder();
+  return folder && (SamePath(path, *folder + kCopyNames[0]) || SamePath(path, *folder + kCopyNames[1]));
+}
+
+std::string PictureToSet(const std::string& picture, bool wholePicture, const std::string& logFile,
+                         const std::string& onScreen) {
+  if (!wholePicture || IsWholePictureCopy(picture) || !LockScreenPolicyHolder().empty()) return picture;
   try {
-    return MakeCopy(picture);
+    return MakeCopy(picture, onScreen);
   } catch (const std::exception& error) {
     WriteToLog(logFile,
                "Could not show the whole picture " + picture + ", set as it is instead (" + error.what() + ")");

@@ -84,8 +84,8 @@ bool WriteAll(HANDLE target, std::string_view bytes) {
          written == bytes.size();
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  const std::string replacement = path + ".new";
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string_view replacementSuffix) {
+  const std::string replacement = path + std::string(replacementSuffix);
   if (WriteNewFile(replacement, bytes) &&
       ::MoveFileExA(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;

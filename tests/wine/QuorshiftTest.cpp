@@ -17,6 +17,7 @@
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
+#include "win/ScopeExit.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
 
@@ -937,6 +938,92 @@ TEST_F(WholePictureTest, APictureThatCannotBeDecodedIsSetAsItIs) {
             std::string::npos)
       << log;
   for (const char* name : kCopyNames) EXPECT_FALSE(PathExists(CopyFolder() + name));
+}
+
+// The lock screen keeps showing the copy last set when a set fails: the next
+// copy takes the other name again, and never overwrites the one on screen.
+// Another writer midway through a copy of either name (its temporary beside
+// it, open and shared with no one) stops none of the runs.
+TEST_F(WholePictureTest, ACopyNeverTakesTheNameOfTheOneOnScreen) {
+  const std::string picture = pics_ + "portrait.jpg";
+  const auto bytes = EncodeJpeg(Portrait(), 95, picture);
+  WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
+  std::vector<std::string> temporaries;
+  for (const char* name : kCopyNames) {
+    for (const std::string& suffix : {std::string(".new"), "." + std::to_string(::GetCurrentProcessId()) + ".new"}) {
+      temporaries.push_back(CopyFolder() + name + suffix);
+    }
+  }
+  const ScopeExit removeTemporaries([&] {
+    for (const auto& path : temporaries) ::DeleteFileA(path.c_str());
+  });
+  std::vector<UniqueFile> otherWriter;
+  for (const auto& path : temporaries) {
+    otherWriter.emplace_back(
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(otherWriter.back()) << path;
+  }
+  const auto setsFail = [&](bool fail) {
+    if (IsWow64()) {
+      ConfigureFake({.recordFile = record_, .output = fail ? "refused\r\n" : "", .exitCode = fail ? 1 : 0}, scratch_);
+    } else {
+      ConfigureFakeRuntime({.recordFile = runtimeRecord_,
+                            .step = fail ? "SetImageFileAsync" : "",
+                            .outcome = fail ? "error 0x80004005" : ""});
+    }
+  };
+  const std::string first = CopyFolder() + kCopyNames[0], second = CopyFolder() + kCopyNames[1];
+  const struct {
+    bool setFails;
+    std::vector<std::string> setSoFar;
+    const char* recorded;
+  } runs[] = {{false, {first}, kCopyNames[0]},
+              {true, {first, second}, kCopyNames[0]},
+              {false, {first, second, second}, kCopyNames[1]},
+              {false, {first, second, second, first}, kCopyNames[0]}};
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    setsFail(runs[i].setFails);
+    ASSERT_EQ(RunQuorshift(), 0) << "run " << i + 1;
+    EXPECT_EQ(ImagesSetThroughTheRuntime(), runs[i].setSoFar) << "run " << i + 1 << "; " << LogForFailure();
+    EXPECT_EQ(StoredSettingText("LastCopy"), CopyFolder() + runs[i].recorded) << "run " << i + 1;
+    EXPECT_EQ(StoredSettingText("LastImage"), picture) << "run " << i + 1;
+  }
+  const auto logged = LogMessages(log_);
+  EXPECT_TRUE(std::none_of(logged.begin(), logged.end(),
+                           [](const std::string& line) { return line.find("cannot be written") != std::string::npos; }))
+      << LogForFailure();
+}
+
+// Under a policy that holds the lock screen the set will not happen: no copy
+// is made for it.
+TEST_F(WholePictureTest, NoCopyIsMadeForASetThatAPolicyStops) {
+  ClearLockScreenPolicies();
+  const ScopeExit clear([] { ClearLockScreenPolicies(); });
+  StorePolicyValue(kPolicyKey, "NoChangingLockScreen", DwordValue(1));
+  const std::string picture = pics_ + "portrait.jpg";
+  const auto bytes = EncodeJpeg(Portrait(), 95, picture);
+  WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_TRUE(ImagesSetThroughTheRuntime().empty());
+  for (const char* name : kCopyNames) EXPECT_FALSE(PathExists(CopyFolder() + name)) << name;
+  EXPECT_EQ(LogMessages(log_).size(), 1u) << LogForFailure();
+}
+
+// A tree that holds the local data folder holds the copies: they are never
+// drawn, nor recorded as the user's picture.
+TEST_F(WholePictureTest, TheCopiesAreNeverDrawn) {
+  StoreSetting("WholePicture", DwordValue(0));
+  const std::string own = CopyFolder() + "own.jpg";
+  WriteFileBytes(own, "own");
+  const ScopeExit removeOwn([&] { ::DeleteFileA(own.c_str()); });
+  for (const char* name : kCopyNames) WriteFileBytes(CopyFolder() + name, "copy");
+  StoreSettings(true, CopyFolder());
+  for (int run = 0; run < 6; ++run) {
+    // LastImage names the picture: each later run has only it left to draw.
+    ASSERT_EQ(RunQuorshift(), 0);
+  }
+  EXPECT_EQ(ImagesSetThroughTheRuntime(), std::vector<std::string>(6, own)) << LogForFailure();
+  EXPECT_EQ(StoredSettingText("LastImage"), own);
 }
 
 }  // namespace

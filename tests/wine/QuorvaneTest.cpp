@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -1182,6 +1183,89 @@ TEST_F(QuorvaneTest, TheWholePictureBoxShowsTheCompositionAndIsStoredAndPhotosSt
 }  // namespace
 
 namespace {
+
+// The lock screen shows one of the programs' whole-picture copies: the window
+// offers the user's picture it was made from, never the copy, and Save && Exit
+// sets from that picture (a new copy, under the name not on screen, with the
+// box ticked; the picture itself without). With that picture gone the window
+// says so, and nothing is set from the copy, however the box names it.
+struct CopyOnScreenCase {
+  const char* name;
+  bool originalThere;
+  bool wholePicture;
+  bool copyTypedInBox;  // the copy's path, in other letter case, typed over the box
+};
+
+void PrintTo(const CopyOnScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyOnScreenTest : public QuorvaneTest, public testing::WithParamInterface<CopyOnScreenCase> {};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_P(CopyOnScreenTest, TheWindowOffersTheUsersPictureNeverTheCopy) {
+  const auto& c = GetParam();
+  const auto localData = LocalDataFolder();
+  ASSERT_TRUE(localData.has_value());
+  const std::string onScreen = *localData + "WholePicture2.jpg", other = *localData + "WholePicture1.jpg";
+  WriteJpeg(onScreen, 30, 200, 30);
+  const std::string original = pictures_ + "original.jpg";
+  WriteJpeg(original, 200, 30, 200);
+  StoreSetting("LastImage", TextValue(original));
+  // A record that disagrees with Windows: the image on screen decides.
+  StoreSetting("LastCopy", TextValue(other));
+  StoreSetting("WholePicture", DwordValue(c.wholePicture ? 1 : 0));
+  if (!c.originalThere) ::DeleteFileA(original.c_str());
+  // The double answers the query only: the set succeeds.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  const ScopeExit answerAll([] { ClearEnv("QV_FAKE_ONLY_FOR"); });
+  Start(onScreen);
+  WaitForStartup();
+  const std::string shot = std::string("quorvane-copy-on-screen-") + c.name + ".png";
+  if (c.originalThere) {
+    EXPECT_EQ(TextOf(Item(kFileEdit)), original);
+    EXPECT_EQ(TextOf(Item(kFileStateLabel)), "");
+    EXPECT_TRUE(PreviewShows(shot, 200, 30, 200));
+  } else {
+    EXPECT_EQ(TextOf(Item(kFileEdit)), "");
+    EXPECT_EQ(TextOf(Item(kFileStateLabel)), kCopyOfGonePictureNotice);
+    // What the lock screen shows.
+    EXPECT_TRUE(PreviewShows(shot, 30, 200, 30));
+  }
+  if (c.copyTypedInBox) {
+    SetTextOf(Item(kFileEdit), Upper(onScreen));
+    EXPECT_EQ(TextOf(Item(kFileStateLabel)), "") << "the line stays only while the box is empty";
+  }
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+
+  const auto runs = PowerShellRuns();
+  if (!c.originalThere) {
+    EXPECT_EQ(runs.size(), 1u) << "the query only";
+    EXPECT_EQ(StoredSettingText("LastImage"), original);
+    return;
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  const auto paths = ReadSetCommandLine(std::u16string(runs[1].wideCommandLine.begin(), runs[1].wideCommandLine.end()));
+  ASSERT_TRUE(paths.has_value()) << runs[1].commandLine;
+  const std::string set = ExactAnsi(std::wstring(paths->image.begin(), paths->image.end())).value_or("?");
+  EXPECT_EQ(set, c.wholePicture ? other : original);
+  EXPECT_EQ(StoredSettingText("LastImage"), original);
+  EXPECT_EQ(StoredSettingText("LastCopy"), other);
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyOnScreenTest,
+    testing::Values(CopyOnScreenCase{"PictureThereBoxTicked", true, true, false},
+                    CopyOnScreenCase{"PictureThereBoxUnticked", true, false, false},
+                    CopyOnScreenCase{"PictureThereCopyTypedInTheBox", true, true, true},
+                    CopyOnScreenCase{"PictureGoneBoxTicked", false, true, false},
+                    CopyOnScreenCase{"PictureGoneBoxUnticked", false, false, false},
+                    CopyOnScreenCase{"PictureGoneCopyTypedInTheBox", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Installed where its user cannot write the log beside it, the window writes
 // it in the local application data folder.

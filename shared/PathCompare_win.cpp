@@ -1,0 +1,18 @@
+#include "PathCompare.h"
+
+#include <windows.h>
+
+#include "AnsiText.h"
+#include "MyTypes.h"
+
+bool SamePathText(std::string_view a, std::string_view b) {
+  const std::wstring wideA = WideFromAnsi(a), wideB = WideFromAnsi(b);
+  return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  if (SamePathText(a, b)) return true;
+  const std::string longA = LongPathName(a), longB = LongPathName(b);
+  return SamePathText(longA.empty() ? a : longA, longB.empty() ? b : longB);
+}
