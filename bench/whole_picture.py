@@ -2,8 +2,9 @@
 """Times the making of the whole picture's fitted copy (scaled decode, render,
 JPEG encode at quality 95) of a 6000 x 4000 JPEG for a 3840 x 2160 screen
 against a full decode of the same photo, in one run, natively, and prints the
-ratio (goal: at most 1.0) and each step's peak memory, also in screen-sized
-buffers (3840 x 2160 x 4 bytes).
+ratio (goal: at most 1.0), each part's share of the copy (reduced decode,
+fitting, background, blur, encode) and each step's peak memory, also in
+screen-sized buffers (3840 x 2160 x 4 bytes).
 
 Run on a machine set up by scripts/setup.sh:  bench/whole_picture.py
 Built here with plain optimisation and linked statically, as the programs are.
@@ -38,28 +39,41 @@ def build():
 
 
 def run(*args):
-    """The step's seconds, as it measured them, and its peak memory in bytes."""
+    """The step's seconds, as it measured them, its peak memory in bytes and
+    its parts' seconds by name."""
     result = subprocess.run(["/usr/bin/time", "-f", "%M", str(PROGRAM), *map(str, args)], check=True,
                             capture_output=True, text=True)
-    return float(result.stdout.split()[0]), int(result.stderr.strip().splitlines()[-1]) * 1024
+    lines = result.stdout.splitlines()
+    parts = {name: float(seconds) for name, seconds in (line.rsplit(" ", 1) for line in lines[1:])}
+    return float(lines[0]), int(result.stderr.strip().splitlines()[-1]) * 1024, parts
 
 
 def main():
     build()
     photo = make_photo()
     copy = WORK / "whole-picture-copy.jpg"
-    fulls, copies = [], []
+    fulls, reduceds, copies = [], [], []
     for _ in range(ROUNDS):
         fulls.append(run("full", photo))
+        reduceds.append(run("reduced", photo, *SCREEN))
         copies.append(run("copy", photo, *SCREEN, copy))
-    full_s = statistics.median(t for t, _ in fulls)
-    copy_s = statistics.median(t for t, _ in copies)
-    full_mem, copy_mem = max(m for _, m in fulls), max(m for _, m in copies)
+    full_s = statistics.median(t for t, _, _ in fulls)
+    copy_s = statistics.median(t for t, _, _ in copies)
+    full_mem, copy_mem = max(m for _, m, _ in fulls), max(m for _, m, _ in copies)
     screen_buffer = SCREEN[0] * SCREEN[1] * 4
     print(f"6000 x 4000 JPEG, {SCREEN[0]} x {SCREEN[1]} screen, median of {ROUNDS} rounds")
     print(f"full decode:        {full_s:.3f} s, peak {full_mem / 2**20:.0f} MiB")
     print(f"fitted copy made:   {copy_s:.3f} s, peak {copy_mem / 2**20:.0f} MiB "
           f"({copy_mem / screen_buffer:.1f} screen-sized buffers)")
+    # The fitting runs as the rows come: its part, less the reduced decode alone.
+    reduced_s = statistics.median(t for t, _, _ in reduceds)
+    shares = {"reduced decode": reduced_s}
+    for part in copies[0][2]:
+        shares[part] = statistics.median(p[part] for _, _, p in copies)
+    shares["fitting"] = max(0.0, shares["fitting"] - reduced_s)
+    for part, seconds in shares.items():
+        print(f"  {part + ':':17} {seconds:.3f} s, {seconds / copy_s:4.0%} of the copy, "
+              f"{seconds / full_s:.2f} of a full decode")
     print(f"copy / full decode: ratio {copy_s / full_s:.2f} (goal <= 1.0)")
 
 

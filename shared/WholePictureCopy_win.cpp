@@ -31,10 +31,12 @@ TargetSize PrimaryScreenSize() {
   return *screen;
 }
 
-DecodedPicture DecodeFile(const std::string& picture, TargetSize screen) {
+// Decoded at the smallest scale whose fitted picture still covers the screen,
+// and fitted as the rows come; nothing when the picture is set as it is.
+// What fails here is the decoding: the rendering only shapes what it is given.
+std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize screen) {
   try {
-    // The smallest scale whose fitted picture still covers the screen.
-    return DecodePixelsFromFile(RequireFormatForExtension(picture), picture, screen);
+    return RenderWholePictureFromFile(RequireFormatForExtension(picture), picture, screen.width, screen.height, true);
   } catch (const std::exception& error) {
     throw StepFailure("decoding", error.what());
   }
@@ -75,16 +77,13 @@ std::string MakeCopy(const std::string& picture, const std::string& onScreen) {
   const TargetSize screen = PrimaryScreenSize();
   std::string copy;
   {
-    const DecodedPicture stored = DecodeFile(picture, screen);
-    if (LayOutWholePicture(stored.width, stored.height, stored.orientation, screen.width, screen.height).asIs) {
-      return picture;
-    }
+    const std::optional<DecodedPicture> fitted = RenderFile(picture, screen);
+    if (!fitted) return picture;
     std::vector<std::uint8_t> bytes;
     try {
-      const DecodedPicture fitted = RenderWholePicture(stored, screen.width, screen.height);
-      bytes = EncodeJpeg(fitted, kCopyQuality, picture);
+      bytes = EncodeJpeg(*fitted, kCopyQuality, picture);
     } catch (const std::exception& error) {
-      throw StepFailure("rendering", error.what());
+      throw StepFailure("encoding", error.what());
     }
     copy = NextCopyPath(CopyFolder(), onScreen);
     // Written under a name of this process's own first: the window and the

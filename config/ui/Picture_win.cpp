@@ -34,8 +34,8 @@ void TPicture::LoadFromFile(const std::string& path, TargetSize target, std::opt
     case PictureFormat::Gif:
     case PictureFormat::Bmp:
       // Upright, as the camera was held.
-      loaded.pixels_ = wholeOnScreen ? RenderWholePicture(DecodePixelsFromFile(format, path, *wholeOnScreen),
-                                                          wholeOnScreen->width, wholeOnScreen->height)
+      loaded.pixels_ = wholeOnScreen ? *RenderWholePictureFromFile(format, path, wholeOnScreen->width,
+                                                                   wholeOnScreen->height, false)
                                      : Upright(DecodePixelsFromFile(format, path, target));
       break;
     case PictureFormat::Icon:

@@ -64,3 +64,17 @@ DecodedPicture DecodePixelsFromFile(PictureFormat format, const std::string& pat
   StreamSource source(file);
   return DecodePixels(format, source, target, path);
 }
+
+void DecodePixelRowsFromFile(PictureFormat format, const std::string& path, TargetSize target, PictureRowSink& sink) {
+  if (format != PictureFormat::Jpeg) {
+    const DecodedPicture picture = DecodePixelsFromFile(format, path, target);
+    if (!sink.Start(picture.width, picture.height, picture.orientation)) return;
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) sink.Row(picture.bgra.data() + y * stride);
+    return;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) RefusePicture(path, "the file cannot be read");
+  StreamSource source(file);
+  DecodeJpegRows(source, target, path, sink);
+}

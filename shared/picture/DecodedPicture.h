@@ -80,9 +80,25 @@ class StreamSource : public ByteSource {
   std::istream& stream_;
 };
 
+// Takes a picture row by row as a decoder makes it, so that a caller that
+// wants only a smaller result never holds the whole picture.
+class PictureRowSink {
+ public:
+  virtual ~PictureRowSink() = default;
+  // The stored size and orientation of the rows to come; false stops the
+  // decoder, which then sends no rows.
+  virtual bool Start(int width, int height, int orientation) = 0;
+  // Where the decoder may write the next row; nothing: in a place of its own.
+  virtual std::uint8_t* NextRowPlace() { return nullptr; }
+  // The next row from the top, `width` BGRA pixels.
+  virtual void Row(const std::uint8_t* bgra) = 0;
+};
+
 // A JPEG's pixels as stored, with the orientation its EXIF block names; the
 // target is for the upright picture.
 DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name);
+// The same, row by row.
+void DecodeJpegRows(ByteSource& source, TargetSize target, std::string_view name, PictureRowSink& sink);
 DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view name);
 // The first frame.
 DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view name);
@@ -93,6 +109,8 @@ DecodedPicture DecodeBmp(ByteSource& source, TargetSize target, std::string_view
 DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize target, std::string_view name);
 // The same, from a file read piece by piece.
 DecodedPicture DecodePixelsFromFile(PictureFormat format, const std::string& path, TargetSize target);
+// The same, row by row: a JPEG straight from its decoder, the others once decoded.
+void DecodePixelRowsFromFile(PictureFormat format, const std::string& path, TargetSize target, PictureRowSink& sink);
 
 inline DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, TargetSize target, std::string_view name) {
   MemorySource source(bytes);

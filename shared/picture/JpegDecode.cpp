@@ -102,8 +102,8 @@ bool ReadHeader(jpeg_decompress_struct& info, JpegErrorManager& errors, SourceMa
   return true;
 }
 
-bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, TargetSize target, DecodedPicture& picture,
-                std::vector<JSAMPLE>& row) {
+bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, TargetSize target, int orientation,
+                PictureRowSink& sink, std::vector<JSAMPLE>& row, std::vector<JSAMPLE>& converted) {
   if (setjmp(errors.jump)) return false;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
@@ -111,19 +111,44 @@ bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, TargetSi
   info.scale_denom = 8;
   info.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&info);
-  picture.width = static_cast<int>(info.output_width);
-  picture.height = static_cast<int>(info.output_height);
-  picture.bgra.assign(static_cast<std::size_t>(info.output_width) * info.output_height * 4, 0);
+  if (!sink.Start(static_cast<int>(info.output_width), static_cast<int>(info.output_height), orientation)) {
+    return true;
+  }
   row.resize(static_cast<std::size_t>(info.output_width) * 4);
+  if (cmyk) converted.resize(row.size());
   while (info.output_scanline < info.output_height) {
-    std::uint8_t* out = picture.bgra.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
-    JSAMPROW rows[1] = {cmyk ? row.data() : out};
+    std::uint8_t* place = cmyk ? nullptr : sink.NextRowPlace();
+    JSAMPROW rows[1] = {place ? place : row.data()};
     jpeg_read_scanlines(&info, rows, 1);
-    if (cmyk) CmykRowToBgra(row.data(), out, info.output_width, info.saw_Adobe_marker);
+    if (cmyk) CmykRowToBgra(row.data(), converted.data(), info.output_width, info.saw_Adobe_marker);
+    sink.Row(cmyk ? converted.data() : rows[0]);
   }
   jpeg_finish_decompress(&info);
   return true;
 }
+
+// The rows into one picture, each decoded in its place.
+class PictureCollector final : public PictureRowSink {
+ public:
+  explicit PictureCollector(DecodedPicture& picture) : picture_(picture) {}
+  bool Start(int width, int height, int orientation) override {
+    picture_.width = width;
+    picture_.height = height;
+    picture_.orientation = orientation;
+    picture_.bgra.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return true;
+  }
+  std::uint8_t* NextRowPlace() override { return picture_.bgra.data() + next_ * static_cast<std::size_t>(picture_.width) * 4; }
+  void Row(const std::uint8_t* bgra) override {
+    std::uint8_t* place = NextRowPlace();
+    if (bgra != place) std::copy_n(bgra, static_cast<std::size_t>(picture_.width) * 4, place);
+    ++next_;
+  }
+
+ private:
+  DecodedPicture& picture_;
+  int next_ = 0;
+};
 
 // The first APP1 segment that is an EXIF block; libjpeg has held it within its length.
 int OrientationOf(const jpeg_decompress_struct& info) {
@@ -145,7 +170,13 @@ int OrientationOf(const jpeg_decompress_struct& info) {
 
 DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name) {
   DecodedPicture picture;
-  std::vector<JSAMPLE> row;
+  PictureCollector collector(picture);
+  DecodeJpegRows(source, target, name, collector);
+  return picture;
+}
+
+void DecodeJpegRows(ByteSource& source, TargetSize target, std::string_view name, PictureRowSink& sink) {
+  std::vector<JSAMPLE> row, converted;
   JpegErrorManager errors{};
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&errors.base);
@@ -157,7 +188,8 @@ DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_vie
   const ScopeExit destroy([&info] { jpeg_destroy_decompress(&info); });
   if (!ReadHeader(info, errors, *input)) RefuseJpeg(name, errors);
   CheckPictureSize(name, info.image_width, info.image_height);
-  picture.orientation = OrientationOf(info);
-  if (!ReadPixels(info, errors, StoredTarget(target, picture.orientation), picture, row)) RefuseJpeg(name, errors);
-  return picture;
+  const int orientation = OrientationOf(info);
+  if (!ReadPixels(info, errors, StoredTarget(target, orientation), orientation, sink, row, converted)) {
+    RefuseJpeg(name, errors);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "picture/PictureGeometry.h"
@@ -124,7 +125,8 @@ void BoxBlurLines(std::vector<std::uint8_t>& bgra, int lines, int length, std::p
 
 // The background at a small size: the picture's covering part, over black
 // where it is transparent, blurred and darkened.
-DecodedPicture SmallBackground(const UprightView& fitted, PixelRect cover, int screenWidth, int screenHeight) {
+DecodedPicture SmallBackground(const UprightView& fitted, PixelRect cover, int screenWidth, int screenHeight,
+                               const RenderStepDone& stepDone) {
   const int reduction = std::max(1, std::min(screenWidth, screenHeight) / kBackgroundShortSide);
   DecodedPicture small{std::max(1, screenWidth / reduction), std::max(1, screenHeight / reduction), {}};
   small.bgra.resize(static_cast<std::size_t>(small.width) * small.height * 4);
@@ -136,26 +138,22 @@ DecodedPicture SmallBackground(const UprightView& fitted, PixelRect cover, int s
     }
     small.bgra[i + 3] = 255;
   }
+  if (stepDone) stepDone("background");
   const double radius = kBackgroundBlurShare * std::min(screenWidth, screenHeight) / reduction;
   // Three box passes of radius r blur about as much as a Gaussian of sigma r.
   const int box = std::max(1, static_cast<int>(std::lround(radius)));
   BoxBlurLines(small.bgra, small.height, small.width, small.width, 1, box);
   BoxBlurLines(small.bgra, small.width, small.height, 1, small.width, box);
+  if (stepDone) stepDone("blur");
   return small;
 }
 
-}  // namespace
-
-DecodedPicture RenderWholePicture(const DecodedPicture& stored, int screenWidth, int screenHeight) {
-  const WholePictureLayout layout =
-      LayOutWholePicture(stored.width, stored.height, stored.orientation, screenWidth, screenHeight);
-  DecodedPicture screen{screenWidth, screenHeight, {}};
-  screen.bgra.resize(static_cast<std::size_t>(screenWidth) * screenHeight * 4);
-  const UprightView upright = ViewUpright(stored);
-  Resample(upright, {0, 0, upright.width, upright.height}, Target{screen.bgra.data(), screenWidth, layout.picture});
-
-  // The background is taken from the fitted picture, already on the screen:
-  // a tenth of the pixels or fewer, and blurred beyond any difference.
+// The background under the fitted picture already on the screen: taken from
+// it (a tenth of the pixels or fewer, and blurred beyond any difference),
+// enlarged and laid under it by its alpha.
+void LayBackground(DecodedPicture& screen, const WholePictureLayout& layout, TargetSize upright,
+                   const RenderStepDone& stepDone) {
+  const int screenWidth = screen.width, screenHeight = screen.height;
   const PixelRect& fit = layout.picture;
   const UprightView fitted{
       screen.bgra.data(), fit.width, fit.height, static_cast<std::ptrdiff_t>(fit.top) * screenWidth + fit.left, 1,
@@ -165,9 +163,8 @@ DecodedPicture RenderWholePicture(const DecodedPicture& stored, int screenWidth,
                   scale(layout.cover.top, fit.height, upright.height),
                   std::max(1, scale(layout.cover.width, fit.width, upright.width)),
                   std::max(1, scale(layout.cover.height, fit.height, upright.height))};
-  const DecodedPicture small = SmallBackground(fitted, cover, screenWidth, screenHeight);
+  const DecodedPicture small = SmallBackground(fitted, cover, screenWidth, screenHeight, stepDone);
 
-  // Enlarged under the picture, which is laid over it by its alpha.
   const Taps xs = LinearTaps(small.width, screenWidth), ys = LinearTaps(small.height, screenHeight);
   std::uint8_t* out = screen.bgra.data();
   for (int y = 0; y < screenHeight; ++y) {
@@ -189,5 +186,162 @@ DecodedPicture RenderWholePicture(const DecodedPicture& stored, int screenWidth,
       out[3] = 255;
     }
   }
-  return screen;
+  if (stepDone) stepDone("background");
+}
+
+// Which way each stored axis runs on the upright picture, by EXIF orientation:
+// a quarter turn makes stored rows upright columns.
+struct AxisDirections {
+  bool xReversed, yReversed;
+};
+AxisDirections DirectionsOf(int orientation) {
+  switch (orientation) {
+    case 2: return {true, false};
+    case 3: return {true, true};
+    case 4: return {false, true};
+    case 6: return {false, true};
+    case 7: return {true, true};
+    case 8: return {true, false};
+    default: return {false, false};  // 1 and 5
+  }
+}
+
+}  // namespace
+
+WholePictureRenderer::WholePictureRenderer(int screenWidth, int screenHeight, bool stopWhenAsIs,
+                                           RenderStepDone stepDone)
+    : screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      stopWhenAsIs_(stopWhenAsIs),
+      stepDone_(std::move(stepDone)) {}
+
+bool WholePictureRenderer::Start(int width, int height, int orientation) {
+  started_ = true;
+  storedWidth_ = width;
+  storedHeight_ = height;
+  orientation_ = orientation;
+  layout_ = LayOutWholePicture(width, height, orientation, screenWidth_, screenHeight_);
+  if (stopWhenAsIs_ && layout_.asIs) {
+    stopped_ = true;
+    return false;
+  }
+  screen_ = DecodedPicture{screenWidth_, screenHeight_, {}};
+  screen_.bgra.resize(static_cast<std::size_t>(screenWidth_) * screenHeight_ * 4);
+  const TargetSize upright = UprightSize(width, height, orientation);
+  const PixelRect& fit = layout_.picture;
+  shrinking_ = upright.width >= fit.width && upright.height >= fit.height;
+  if (!shrinking_) {
+    held_ = DecodedPicture{width, height, {}, orientation};
+    held_.bgra.resize(static_cast<std::size_t>(width) * height * 4);
+    return true;
+  }
+  // The spans are those of the upright picture, so that any orientation
+  // averages the same pixels.
+  swapsSides_ = SwapsSides(orientation);
+  const AxisDirections directions = DirectionsOf(orientation);
+  const auto axis = [](int stored, int output, bool reversed) {
+    Axis result{Spans(stored, output), reversed};
+    if (reversed) {
+      std::vector<int> upright = std::move(result.start);
+      result.start.resize(upright.size());
+      for (std::size_t i = 0; i < upright.size(); ++i) result.start[i] = stored - upright[upright.size() - 1 - i];
+    }
+    return result;
+  };
+  xs_ = axis(width, swapsSides_ ? fit.height : fit.width, directions.xReversed);
+  ys_ = axis(height, swapsSides_ ? fit.width : fit.height, directions.yReversed);
+  sums_.assign((xs_.start.size() - 1) * 5, 0);
+  return true;
+}
+
+std::uint8_t* WholePictureRenderer::NextRowPlace() {
+  if (shrinking_ || row_ >= storedHeight_) return nullptr;
+  return held_.bgra.data() + static_cast<std::size_t>(row_) * storedWidth_ * 4;
+}
+
+void WholePictureRenderer::Row(const std::uint8_t* bgra) {
+  if (row_ >= storedHeight_) throw QuorvaneError("The picture has more rows than it said");
+  if (!shrinking_) {
+    std::uint8_t* place = NextRowPlace();
+    if (bgra != place) std::copy_n(bgra, static_cast<std::size_t>(storedWidth_) * 4, place);
+    ++row_;
+    return;
+  }
+  // Every stored pixel passes here once: one span at a time, summed in
+  // registers (a span is at most 32,768 pixels, whose weighted sums fit
+  // 32 bits).
+  const int outputs = static_cast<int>(xs_.start.size()) - 1;
+  std::uint64_t* sum = sums_.data();
+  const std::uint8_t* p = bgra + static_cast<std::size_t>(xs_.start[0]) * 4;
+  for (int i = 0; i < outputs; ++i, sum += 5) {
+    std::uint32_t b = 0, g = 0, r = 0, a = 0;
+    const std::uint8_t* end = bgra + static_cast<std::size_t>(xs_.start[i + 1]) * 4;
+    for (; p != end; p += 4) {
+      const std::uint32_t alpha = p[3];
+      b += p[0] * alpha, g += p[1] * alpha, r += p[2] * alpha, a += alpha;
+    }
+    sum[0] += b, sum[1] += g, sum[2] += r, sum[3] += a;
+    sum[4] += static_cast<std::uint64_t>(xs_.start[i + 1] - xs_.start[i]);
+  }
+  ++row_;
+  if (row_ == ys_.start[outputRow_ + 1]) EmitRow();
+}
+
+// The output row of stored order `outputRow_`, onto the screen: an upright
+// row, or a column where the picture is stored a quarter turned.
+void WholePictureRenderer::EmitRow() {
+  const PixelRect& fit = layout_.picture;
+  const int along = ys_.At(outputRow_);
+  std::uint8_t* const origin = screen_.bgra.data() + (static_cast<std::size_t>(fit.top) * screenWidth_ + fit.left) * 4;
+  const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(screenWidth_) * 4;
+  // Output pixel i of this row lies at origin + first + i * step.
+  std::ptrdiff_t first, step;
+  if (swapsSides_) {
+    first = along * 4 + (xs_.reversed ? (fit.height - 1) * rowStep : 0);
+    step = xs_.reversed ? -rowStep : rowStep;
+  } else {
+    first = along * rowStep + (xs_.reversed ? (fit.width - 1) * 4 : 0);
+    step = xs_.reversed ? -4 : 4;
+  }
+  std::uint8_t* out = origin + first;
+  for (const std::uint64_t* sum = sums_.data(); sum != sums_.data() + sums_.size(); sum += 5, out += step) {
+    // One division a pixel, not four: 64-bit divisions would cost more than the sums.
+    const std::uint64_t a = sum[3];
+    const double perAlpha = a ? 1.0 / static_cast<double>(a) : 0.0;
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(static_cast<double>(sum[c]) * perAlpha + 0.5);
+    out[3] = static_cast<std::uint8_t>(static_cast<double>(a) / static_cast<double>(sum[4]) + 0.5);
+  }
+  std::fill(sums_.begin(), sums_.end(), 0);
+  ++outputRow_;
+}
+
+std::optional<DecodedPicture> WholePictureRenderer::Finish() {
+  if (stopped_) return std::nullopt;
+  if (!started_ || row_ != storedHeight_) throw QuorvaneError("The picture ended before its last row");
+  if (!shrinking_) {
+    const UprightView upright = ViewUpright(held_);
+    Resample(upright, {0, 0, upright.width, upright.height},
+             Target{screen_.bgra.data(), screenWidth_, layout_.picture});
+    held_ = {};
+  }
+  if (stepDone_) stepDone_("fitting");
+  LayBackground(screen_, layout_, UprightSize(storedWidth_, storedHeight_, orientation_), stepDone_);
+  return std::move(screen_);
+}
+
+DecodedPicture RenderWholePicture(const DecodedPicture& stored, int screenWidth, int screenHeight,
+                                  const RenderStepDone& stepDone) {
+  WholePictureRenderer renderer(screenWidth, screenHeight, false, stepDone);
+  renderer.Start(stored.width, stored.height, stored.orientation);
+  const std::size_t stride = static_cast<std::size_t>(stored.width) * 4;
+  for (int y = 0; y < stored.height; ++y) renderer.Row(stored.bgra.data() + y * stride);
+  return *renderer.Finish();
+}
+
+std::optional<DecodedPicture> RenderWholePictureFromFile(PictureFormat format, const std::string& path,
+                                                         int screenWidth, int screenHeight, bool stopWhenAsIs,
+                                                         const RenderStepDone& stepDone) {
+  WholePictureRenderer renderer(screenWidth, screenHeight, stopWhenAsIs, stepDone);
+  DecodePixelRowsFromFile(format, path, TargetSize{screenWidth, screenHeight}, renderer);
+  return renderer.Finish();
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "PictureFixtures.h"
@@ -107,6 +109,49 @@ TEST(WholePictureTest, TransparentPartsShowTheBackground) {
   // A picture all transparent leaves nothing to blur: black.
   const DecodedPicture screen = RenderWholePicture(picture, 64, 36);
   ExpectRgbNear(PixelAt(screen, 32, 18), {0, 0, 0}, 0, "centre");
+}
+
+TEST(WholePictureTest, EveryOrientationAveragesThePixelsOfItsUprightPicture) {
+  // Stored rows are fitted as they come, in the stored order: turned or
+  // mirrored, each screen pixel must still be the mean of the same upright
+  // pixels, transparency included.
+  const struct {
+    const char* name;
+    int width, height, screenWidth, screenHeight;
+  } cases[] = {
+      {"shrunk by odd factors", 97, 61, 40, 30},
+      {"shrunk onto a portrait screen", 97, 61, 30, 40},
+      {"shrunk along one side only", 50, 41, 48, 40},
+      {"enlarged", 7, 5, 64, 36},
+  };
+  for (const auto& c : cases) {
+    DecodedPicture stored = Filled(c.width, c.height, [](int x, int y) {
+      return std::array<int, 3>{(x * 37 + y * 11) % 256, (x * x + 3 * y) % 256, (x * y) % 256};
+    });
+    for (std::size_t i = 3; i < stored.bgra.size(); i += 4) stored.bgra[i] = static_cast<std::uint8_t>(255 - i % 97);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      stored.orientation = orientation;
+      const DecodedPicture upright = Upright(stored);
+      EXPECT_EQ(RenderWholePicture(stored, c.screenWidth, c.screenHeight).bgra,
+                RenderWholePicture(upright, c.screenWidth, c.screenHeight).bgra)
+          << c.name << ", orientation " << orientation;
+    }
+  }
+}
+
+TEST(WholePictureTest, AJpegFileIsFittedAsItIsDecoded) {
+  const std::vector<std::uint8_t> jpeg = MakeJpeg(300, 160, 3, true, [](int x, int y) {
+    return std::vector<int>{x % 256, (y * 3) % 256, (x + y) % 256};
+  });
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "whole-picture-rows.jpg";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+  const auto streamed = RenderWholePictureFromFile(PictureFormat::Jpeg, file.string(), 64, 48, true);
+  ASSERT_TRUE(streamed);
+  EXPECT_EQ(streamed->bgra, RenderWholePicture(DecodeJpeg(jpeg, {64, 48}, "rows.jpg"), 64, 48).bgra);
+  // Of the screen's shape, the picture is set as it is: nothing is rendered.
+  EXPECT_FALSE(RenderWholePictureFromFile(PictureFormat::Jpeg, file.string(), 150, 80, true));
+  EXPECT_TRUE(RenderWholePictureFromFile(PictureFormat::Jpeg, file.string(), 150, 80, false));
+  std::filesystem::remove(file);
 }
 
 TEST(JpegEncodeTest, WritesEveryColourAtFullResolution) {

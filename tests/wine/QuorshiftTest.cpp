@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <span>
@@ -949,8 +950,11 @@ TEST_F(WholePictureTest, ACopyNeverTakesTheNameOfTheOneOnScreen) {
   const auto bytes = EncodeJpeg(Portrait(), 95, picture);
   WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
   std::vector<std::string> temporaries;
+  // Formatted, not added up: GCC 12 warns of an overlap that string additions cannot have.
+  char ownSuffix[32];
+  std::snprintf(ownSuffix, sizeof ownSuffix, ".%lu.new", static_cast<unsigned long>(::GetCurrentProcessId()));
   for (const char* name : kCopyNames) {
-    for (const std::string& suffix : {std::string(".new"), "." + std::to_string(::GetCurrentProcessId()) + ".new"}) {
+    for (const std::string& suffix : {std::string(".new"), std::string(ownSuffix)}) {
       temporaries.push_back(CopyFolder() + name + suffix);
     }
   }
