@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "MyTypes.h"
+#include "PathCompare.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
 #include "win/Files.h"
@@ -35,7 +36,7 @@ void RegisterLogonTask(const std::string& userName, const std::string& installFo
   GetUserAccountAndSid(account, sid);
   if (account.empty() || sid.empty()) return;
   const std::string command = installFolder + "quorshift.exe";
-  if (IsTaskAsRegistered(LookUpLogonTask(userName), ReadTaskRecord(), userName, sid, command)) return;
+  if (IsTaskAsRegistered(LookUpLogonTask(userName), ReadTaskRecord(), userName, sid, command, SamePath)) return;
   const std::string xmlFile = GetTempDirectory() + std::string(kTaskName) + ".xml";
   const std::string written = CreateTaskXml(xmlFile, userName, account, command, sid);
   if (!FileExists(xmlFile)) return;

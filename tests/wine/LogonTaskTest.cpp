@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -67,6 +68,11 @@ std::string PutTaskInPlace(const std::string& user, const std::string& account, 
                                                TASK_LOGON_INTERACTIVE_TOKEN, none, task.put()));
   });
   return FormatTaskDate(date);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // Neither the user's task nor the folder is left.
@@ -404,6 +410,8 @@ enum class Before {
   kRecordForAnotherFolder,
   kRecordWithHighestRights,
   kRecordOfAnEarlierRegistration,
+  // This install folder, spelled in other letter case (as a shortcut may spell it).
+  kRecordForThisFolderInOtherCase,
   kSchedulerUnreachable,  // run apart, where Wine cannot load the scheduler's interface
 };
 
@@ -456,6 +464,7 @@ class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
       case Before::kRecordForAnotherFolder: RegisterAndRecord(scratch_ + "moved from here\\"); break;
       case Before::kRecordWithHighestRights: RegisterAndRecord(app_, "HighestAvailable"); break;
       case Before::kRecordOfAnEarlierRegistration: RegisterAndRecord(app_, kTaskRunLevel, "2001-02-03T04:05:06"); break;
+      case Before::kRecordForThisFolderInOtherCase: RegisterAndRecord(Upper(app_)); break;
     }
   }
 
@@ -472,6 +481,7 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
   if (c.before == Before::kSchedulerUnreachable) {
     ASSERT_EQ(presence, TaskPresence::kUnknown);
   }
+  const std::string recordBefore = ReadTaskRecord();
   int launches = 0;
   const ElevatedLaunch counted = [&](const std::string& program, const std::string& parameters) {
     ++launches;
@@ -493,7 +503,10 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
     // Wine keeps neither triggers nor actions: only a native table can hold them.
     EXPECT_EQ(after.triggers, std::nullopt);
     EXPECT_EQ(after.actions, std::nullopt);
-    EXPECT_EQ(ReadTaskRecord(), TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel, after.date));
+    // A task left as it is keeps its record.
+    EXPECT_EQ(ReadTaskRecord(), c.launches == 0 ? recordBefore
+                                                : TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel,
+                                                                 after.date));
   } else {
     EXPECT_EQ(after.presence, TaskPresence::kNoFolder);
     EXPECT_EQ(ReadTaskRecord(), "");
@@ -515,6 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LaunchCase{"RandomOnRecordWithHighestRights", Before::kRecordWithHighestRights, true, 1},
                     LaunchCase{"RandomOnRecordOfAnEarlierRegistration", Before::kRecordOfAnEarlierRegistration, true,
                                1},
+                    LaunchCase{"RandomOnRecordForThisFolderInOtherCase", Before::kRecordForThisFolderInOtherCase,
+                               true, 0},
                     LaunchCase{"RandomOffSchedulerUnreachable", Before::kSchedulerUnreachable, false, 2},
                     LaunchCase{"RandomOnSchedulerUnreachable", Before::kSchedulerUnreachable, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });

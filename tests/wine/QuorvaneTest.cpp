@@ -53,6 +53,11 @@ void WriteSidewaysJpeg(const std::string& path) {
   WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 void WriteJpeg(const std::string& path, int red, int green, int blue) {
   const auto bytes = MakeJpeg(96, 60, 3, false, [&](int, int) { return std::vector<int>{red, green, blue}; });
   WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -957,6 +962,43 @@ TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
 }
 
+// A shortcut or a typed command may spell the install folder otherwise than
+// the disk does (other letter case, a short name): started that way, the
+// program finds the task it registered from the folder as spelled on disk,
+// and launches nothing.
+TEST_F(QuorvaneTest, TheInstallFolderSpelledOtherwiseLaunchesNoSchtasks) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  const std::string onDisk = scratch_ + "Quorvane Programs\\";
+  MakeFolders(onDisk);
+  for (const char* name : {"Quorvane.exe", "quorshift.exe", "PoshWinRT.dll"}) {
+    ASSERT_TRUE(::CopyFileA((app_ + name).c_str(), (onDisk + name).c_str(), FALSE)) << name;
+  }
+  char shortForm[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameA(onDisk.c_str(), shortForm, MAX_PATH), 0u);
+  std::string otherSpelling = shortForm;
+  for (char& c : otherSpelling) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_NE(Upper(otherSpelling), Upper(onDisk)) << "no short name";
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  const auto saveFrom = [&](const std::string& installFolder) {
+    app_ = installFolder;
+    Start("");
+    WaitForStartup();
+    PostClick(Item(kSaveFileButton));
+    WaitForExit();
+    return SchtasksRuns(schtasksRecord).size();
+  };
+  ASSERT_EQ(saveFrom(onDisk), 1u);
+  const std::string registered = ReadTaskRecord();
+  ASSERT_NE(registered, "");
+  EXPECT_EQ(saveFrom(otherSpelling), 1u) << "registered again from " << otherSpelling;
+  EXPECT_EQ(saveFrom(Upper(onDisk)), 1u) << "registered again from " << Upper(onDisk);
+  EXPECT_EQ(ReadTaskRecord(), registered);
+  EXPECT_FALSE(PathExists(onDisk + "Quorvane.log")) << ReadFileBytes(onDisk + "Quorvane.log");
+}
+
 // A schtasks.exe that refuses the task: the window logs its exit code with the
 // parameters, records nothing, and closes as usual.
 TEST_F(QuorvaneTest, ASchtasksThatEndsWithAnErrorIsLoggedAndLeavesNoRecord) {
@@ -1199,11 +1241,6 @@ struct CopyOnScreenCase {
 void PrintTo(const CopyOnScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyOnScreenTest : public QuorvaneTest, public testing::WithParamInterface<CopyOnScreenCase> {};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 TEST_P(CopyOnScreenTest, TheWindowOffersTheUsersPictureNeverTheCopy) {
   const auto& c = GetParam();
