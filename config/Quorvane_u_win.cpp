@@ -391,9 +391,12 @@ void TLockScreenForm::ShowFileState() {
 }
 
 void TLockScreenForm::SaveFileButtonClick() {
-  std::string file = PathFromBox(ControlText(kFileEdit), settings_->AppPath);
-  if (!file.empty() && !FileExists(file)) {
-    RefuseImagePath(file);
+  const std::string boxText = ControlText(kFileEdit);
+  // Judged as typed too: the full form of "CON" is "\\.\CON", which names the device only.
+  const std::string typed = CleanBoxText(boxText);
+  std::string file = PathFromBox(boxText, settings_->AppPath);
+  if (const PictureRefusal refusal = JudgePictureFile(typed, file); refusal != PictureRefusal::kNone) {
+    RefuseImagePath(PictureRefusalText(refusal, typed, file));
     return;
   }
   // A copy, however it reached the box, is set from the picture it was made
@@ -432,8 +435,8 @@ void TLockScreenForm::SaveFileButtonClick() {
   Close();
 }
 
-void TLockScreenForm::RefuseImagePath(const std::string& file) {
-  ShowMessage("The image file \"" + file + "\" cannot be found.");
+void TLockScreenForm::RefuseImagePath(const std::string& message) {
+  ShowMessage(message);
   // The window stays, with the text ready to be mended or replaced.
   const HWND edit = Control(kFileEdit);
   ::SetFocus(edit);

@@ -207,15 +207,16 @@ class QuorvaneTest : public testing::Test {
   }
 
   // Save && Exit refused the text of box `boxId`: a message names `named` in
-  // quotes (unless empty) and, once dismissed, the window stays with `text`
-  // selected whole in the focused box.
-  void ExpectRefusal(int boxId, const std::string& text, const std::string& named) const {
+  // quotes (unless empty) and says `says` (unless empty) and, once dismissed,
+  // the window stays with `text` selected whole in the focused box.
+  void ExpectRefusal(int boxId, const std::string& text, const std::string& named, const std::string& says = {}) const {
     const HWND box = ProcessWindow(kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no message box";
     const std::string message = TextOf(FindControl(box, kMessageTextId));
     if (!named.empty()) {
       EXPECT_NE(message.find('"' + named + '"'), std::string::npos) << message;
     }
+    EXPECT_NE(message.find(says), std::string::npos) << message;
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     const HWND edit = Item(boxId);
@@ -766,15 +767,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What "Save && Exit" makes of the file box's text; {P} stands for the
-// pictures folder, {P/} for it with forward slashes, {A} for the install folder.
+// pictures folder, {P/} for it with forward slashes, {A} for the install folder,
+// {L} for a picture whose full path is longer than the programs take.
 // A relative path is taken from the install folder, not from the program's
 // current folder (which holds a picture of the same name): the Runtime is
 // given, and LastImage records, the full path with backslashes.
 struct PastedCase {
   const char* name;
   std::string text;
-  std::string setPath;  // empty: none set
+  std::string setPath;  // empty: none set; for a refusal, what the message names
   bool refused;
+  std::string says;  // what a refusal says
 };
 void PrintTo(const PastedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -783,11 +786,29 @@ class QuorvanePastedPathTest : public QuorvaneTest, public testing::WithParamInt
   std::string Expand(std::string text) const {
     std::string slashed = pictures_;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    for (const auto& [token, value] :
-         {std::pair<std::string, std::string>{"{P/}", slashed}, {"{P}", pictures_}, {"{A}", app_}}) {
+    for (const auto& [token, value] : {std::pair<std::string, std::string>{"{P/}", slashed},
+                                       {"{P}", pictures_},
+                                       {"{A}", app_},
+                                       {"{L}", LongPicture()}}) {
       for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
     }
     return text;
+  }
+  // Past MAX_PATH: only the wide calls in the "\\?\" form make it.
+  std::string LongPicture() const {
+    return pictures_ + std::string(100, 'l') + "\\" + std::string(100, 'm') + "\\far.jpg";
+  }
+  void WriteLongPicture() const {
+    const std::string path = LongPicture();
+    ASSERT_GT(path.size(), 259u);
+    for (std::size_t at = path.find('\\', pictures_.size()); at != std::string::npos; at = path.find('\\', at + 1)) {
+      ::CreateDirectoryW(LongWidePath(path.substr(0, at)).c_str(), nullptr);
+    }
+    const auto bytes = MakeJpeg(96, 60, 3, false, [](int, int) { return std::vector<int>{220, 30, 30}; });
+    const UniqueFile file(
+        ::CreateFileW(LongWidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(WriteAll(file.get(), std::string(bytes.begin(), bytes.end())));
   }
 };
 
@@ -797,6 +818,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   WriteJpeg(pictures_ + "my picture.jpg", 220, 30, 30);
   WriteJpeg(app_ + "pics\\blue.jpg", 30, 30, 220);
   WriteJpeg(elsewhere_ + "pics\\blue.jpg", 30, 220, 30);
+  WriteLongPicture();
   // The Runtime's way, where the test component records the path it is given.
   ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
   const std::string runtimeRecord = scratch_ + "runtime.txt";
@@ -817,7 +839,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   SetTextOf(Item(kFileEdit), text);
   PostClick(Item(kSaveFileButton));
   if (c.refused) {
-    ExpectRefusal(kFileEdit, text, Expand(c.setPath));
+    ExpectRefusal(kFileEdit, text, Expand(c.setPath), c.says);
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
@@ -850,9 +872,18 @@ INSTANTIATE_TEST_SUITE_P(
                     PastedCase{"ForwardSlashes", "{P/}my picture.jpg", "{P}my picture.jpg", false},
                     PastedCase{"RelativeToTheInstallFolder", "\"pics\\blue.jpg\"", "{A}pics\\blue.jpg", false},
                     PastedCase{"UpAndDown", "{P}..\\pictures\\.\\my picture.jpg", "{P}my picture.jpg", false},
-                    PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true},
-                    PastedCase{"AFolder", "{P}", "{P}", true}, PastedCase{"Empty", "", "", false},
-                    PastedCase{"OnlyBlanks", "   ", "", false}),
+                    PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true,
+                               "cannot be found"},
+                    PastedCase{"AFolder", "{P}", "{P}", true, "is a folder, not a picture file"},
+                    PastedCase{"Empty", "", "", false}, PastedCase{"OnlyBlanks", "   ", "", false},
+                    // Windows opens a device for these names, in any folder and with any extension.
+                    PastedCase{"ADeviceName", "CON", "CON", true, "is a device name, not a picture file"},
+                    PastedCase{"ADeviceNameInAFolder", "{P}Nul.jpg", "{P}Nul.jpg", true,
+                               "is a device name, not a picture file"},
+                    PastedCase{"AnExtendedLengthPath", "\\\\?\\{P}my picture.jpg", "\\\\?\\{P}my picture.jpg",
+                               true, "starts with \"\\\\?\\\""},
+                    PastedCase{"APathTooLong", "{L}", "{L}", true,
+                               "is too long: the programs take paths of at most 259 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The open dialog leaves the program's current folder where it was: a
