@@ -412,6 +412,7 @@ void TLockScreenForm::SaveFileButtonClick() {
     RefuseFolder(folder);
     return;
   }
+  std::optional<std::string> notRegistered;
   {
     const WaitCursor wait;
     settings_->RandomImage = random;
@@ -427,11 +428,13 @@ void TLockScreenForm::SaveFileButtonClick() {
     // Whatever the folder's state: quorshift searches the default folder while
     // the chosen one cannot be reached. Only the unchecked box removes the task.
     if (settings_->RandomImage) {
-      RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
+      notRegistered = RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
     } else {
       RemoveLogonTask(userName, LogFileName, launch);
     }
   }
+  // Random pictures would silently never come: the user is told, and the window closes as it would.
+  if (notRegistered) ShowMessage(*notRegistered);
   Close();
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -275,7 +276,7 @@ TEST_F(LogonTaskTest, TempDirectoryIsTheLongFormWithABackslash) {
     return result;
   };
   EXPECT_EQ(withTmp(shortName), longName + "\\");
-  EXPECT_EQ(withTmp(scratch_ + "no such folder"), "\\") << "no long form: a lone backslash";
+  EXPECT_EQ(withTmp(scratch_ + "no such folder"), "") << "a folder that is not there is none";
   EXPECT_EQ(withTmp("C:\\" + std::string(300, 't')), "") << "the system's answer does not fit";
 }
 
@@ -363,9 +364,45 @@ TEST_F(LogonTaskTest, ASchtasksThatOutlivesTheDeadlineIsLeftAndTheWindowCloses) 
   EXPECT_TRUE(WaitUntil([&] { return SchtasksWakes(record_) == 2; }, 60000)) << "the doubles did not end";
 }
 
-// A declined prompt is logged as ever, and nothing else.
+// A registration that cannot be made says why, in the log and to the caller,
+// and launches nothing.
+TEST_F(LogonTaskTest, ARegistrationThatCannotBeMadeSaysWhy) {
+  const std::string gone = scratch_ + "no temporary folder\\";
+  const std::string xmlFile = XmlFile();
+  const struct {
+    const char* name;
+    std::function<void()> prepare, undo;
+    std::string reason;
+  } cases[] = {
+      {"no temporary folder", [&] { SetEnv("TMP", gone); }, [] { ClearEnv("TMP"); },
+       "the temporary folder \"" + gone + "\" cannot be found"},
+      // As Windows refuses a file it may not write: a folder under its name.
+      {"the definition file cannot be written", [&] { MakeFolders(xmlFile); },
+       [&] { ::RemoveDirectoryA(xmlFile.c_str()); },
+       "the definition file \"" + xmlFile + "\" cannot be written: " + SystemErrorMessage(ERROR_ACCESS_DENIED)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(log_.c_str());
+    launches_.clear();
+    ClearTaskRecord();
+    c.prepare();
+    const ScopeExit undo(c.undo);
+    // One full stop ends it, the system's message's own or another.
+    const std::string expected =
+        "The logon task cannot be registered: " + c.reason + (c.reason.back() == '.' ? "" : ".");
+    EXPECT_EQ(RegisterLogonTask(user_, app_, log_, ThroughTheDouble()), expected);
+    EXPECT_EQ(LogMessages(log_), std::vector<std::string>{expected});
+    EXPECT_EQ(launches_.size(), 0u);
+    EXPECT_EQ(ReadTaskRecord(), "");
+  }
+}
+
+// A declined prompt is logged as ever, and nothing else: the user declined it.
 TEST_F(LogonTaskTest, ADeclinedPromptLogsOnlyWhatItAlwaysLogged) {
-  RegisterLogonTask(user_, app_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
+  EXPECT_EQ(RegisterLogonTask(user_, app_, log_,
+                              [](const std::string&, const std::string&) { return ElevatedRun(false); }),
+            std::nullopt);
   RemoveLogonTask(user_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
   EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Create task error", "Delete task error: Quorvane"}));
   EXPECT_EQ(ReadTaskRecord(), "");
@@ -488,7 +525,7 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
     return LaunchElevated(program, parameters);
   };
   if (c.random) {
-    RegisterLogonTask(user_, app_, log_, counted);
+    EXPECT_EQ(RegisterLogonTask(user_, app_, log_, counted), std::nullopt);
   } else {
     RemoveLogonTask(user_, log_, counted);
   }

@@ -1030,6 +1030,40 @@ TEST_F(QuorvaneTest, TheInstallFolderSpelledOtherwiseLaunchesNoSchtasks) {
   EXPECT_FALSE(PathExists(onDisk + "Quorvane.log")) << ReadFileBytes(onDisk + "Quorvane.log");
 }
 
+// A registration that cannot be made is not passed over in silence: with the
+// temporary folder gone, Save && Exit logs why and shows it, launches nothing,
+// and closes as usual.
+TEST_F(QuorvaneTest, ARegistrationThatCannotBeMadeIsLoggedAndShown) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  char savedTmp[MAX_PATH] = {};
+  const bool hadTmp = ::GetEnvironmentVariableA("TMP", savedTmp, MAX_PATH) > 0;
+  const std::string gone = scratch_ + "no temporary folder\\";
+  // GetTempPathA takes TMP first, whether the folder is there or not.
+  SetEnv("TMP", gone);
+  const ScopeExit restore([&] {
+    ClearEnv("QV_FAKE_SCHTASKS_RECORD");
+    if (hadTmp) SetEnv("TMP", savedTmp); else ClearEnv("TMP");
+  });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  const std::string expected =
+      "The logon task cannot be registered: the temporary folder \"" + gone + "\" cannot be found.";
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), expected);
+  EXPECT_TRUE(::IsWindow(window_)) << "closed before the message was read";
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"), std::vector<std::string>{expected});
+  EXPECT_EQ(SchtasksRuns(schtasksRecord).size(), 0u);
+  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_TRUE(Stored().RandomImage);
+}
+
 // A schtasks.exe that refuses the task: the window logs its exit code with the
 // parameters, records nothing, and closes as usual.
 TEST_F(QuorvaneTest, ASchtasksThatEndsWithAnErrorIsLoggedAndLeavesNoRecord) {
