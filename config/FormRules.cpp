@@ -1,6 +1,7 @@
 #include "FormRules.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,80 @@ std::string CleanBoxText(std::string_view text) {
     trim(text);
   }
   return std::string(text);
+}
+
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+// "\\?\", "\\.\" or "\??\" (either slash) as it opens the path; empty for none.
+std::string_view NamespacePrefixOf(std::string_view path) {
+  if (path.size() < 4) return {};
+  const auto slash = [](char c) { return c == '\\' || c == '/'; };
+  const bool wide = slash(path[0]) && slash(path[1]) && (path[2] == '?' || path[2] == '.') && slash(path[3]);
+  const bool native = slash(path[0]) && path[1] == '?' && path[2] == '?' && slash(path[3]);
+  return wide || native ? path.substr(0, 4) : std::string_view();
+}
+
+// The path's last name: after its last backslash or slash, or its drive ("C:CON").
+std::string_view LastName(std::string_view path, const LeadBytes& leadBytes) {
+  std::size_t start = path.size() >= 2 && path[1] == ':' && !leadBytes(static_cast<unsigned char>(path[0])) ? 2 : 0;
+  for (std::size_t i = start; i < path.size(); ++i) {
+    if (leadBytes(static_cast<unsigned char>(path[i]))) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '\\' || path[i] == '/') start = i + 1;
+  }
+  return path.substr(start);
+}
+
+// Windows takes a name as a device when what stands before its first dot or
+// colon, without trailing blanks, is a device's name: "nul .jpg", "CON:".
+bool IsDeviceName(std::string_view name) {
+  // Dots, colons and blanks are below 0x40, so never the trail byte of a double-byte character.
+  name = name.substr(0, std::min(name.find('.'), name.find(':')));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (SameAsciiText(name, device)) return true;
+  }
+  const bool numbered =
+      name.size() == 4 && (SameAsciiText(name.substr(0, 3), "COM") || SameAsciiText(name.substr(0, 3), "LPT"));
+  return numbered && name[3] >= '1' && name[3] <= '9';
+}
+
+}  // namespace
+
+PictureRefusal JudgePictureBox(std::string_view typed, std::string_view fullPath, const LeadBytes& leadBytes) {
+  if (!NamespacePrefixOf(typed).empty()) return PictureRefusal::kNamespacePath;
+  // A full form in a namespace that the text did not ask for is one Windows made of a device's name.
+  if (IsDeviceName(LastName(typed, leadBytes)) || !NamespacePrefixOf(fullPath).empty()) {
+    return PictureRefusal::kDeviceName;
+  }
+  if (fullPath.size() > kMaxPathLength) return PictureRefusal::kTooLong;
+  return PictureRefusal::kNone;
+}
+
+std::string PictureRefusalText(PictureRefusal refusal, std::string_view typed, std::string_view fullPath) {
+  const auto quoted = [](std::string_view text) { return '"' + std::string(text) + '"'; };
+  switch (refusal) {
+    case PictureRefusal::kNone: break;
+    case PictureRefusal::kDeviceName: return quoted(typed) + " is a device name, not a picture file.";
+    case PictureRefusal::kNamespacePath:
+      return "The path " + quoted(typed) + " starts with " + quoted(NamespacePrefixOf(typed)) +
+             ", which the programs do not take: type the picture's path without it.";
+    case PictureRefusal::kTooLong:
+      return "The path " + quoted(fullPath) + " is too long: the programs take paths of at most " +
+             std::to_string(kMaxPathLength) + " characters.";
+    case PictureRefusal::kFolder: return quoted(fullPath) + " is a folder, not a picture file.";
+    case PictureRefusal::kMissing: return "The image file " + quoted(fullPath) + " cannot be found.";
+  }
+  return {};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The configuration window's rules that need no Windows call: where it
 // stands, which folder the dialogs start in, and how the home page is opened.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,36 @@ std::string AnchoredPath(std::string_view path, std::string_view installFolder, 
 // or ".."), as the Runtime wants it and LastImage records it; empty for an
 // empty text. Both boxes take their text this way.
 std::string PathFromBox(std::string_view text, const std::string& installFolder);
+
+// The longest path the programs take: their ANSI calls and buffers hold
+// MAX_PATH characters, the terminating NUL included.
+inline constexpr std::size_t kMaxPathLength = 259;
+
+// Why Save && Exit refuses the file box's text.
+enum class PictureRefusal {
+  kNone,
+  // CON, NUL, COM1...: Windows opens the device for such a name, in any
+  // folder and with any extension.
+  kDeviceName,
+  // "\\?\", "\\.\" or "\??\": forms that reach past the paths the programs,
+  // quorshift's search and LastImage share.
+  kNamespacePath,
+  kTooLong,  // longer than kMaxPathLength
+  kFolder,   // there, but not a file
+  kMissing,
+};
+
+// What the file box's text says before any look at the disk: `typed` as the
+// user typed it (after CleanBoxText), `fullPath` the full form made of it
+// (which turns "CON" into "\\.\CON").
+PictureRefusal JudgePictureBox(std::string_view typed, std::string_view fullPath, const LeadBytes& leadBytes);
+// The same, then what the disk holds at `fullPath`; kNone for an empty box.
+PictureRefusal JudgePictureFile(std::string_view typed, const std::string& fullPath);
+
+// The message that refuses the file box's text. A device name and a namespace
+// form are named as typed (their full form would hide them), the rest by the
+// full path.
+std::string PictureRefusalText(PictureRefusal refusal, std::string_view typed, std::string_view fullPath);
 
 // The folders that hold a full path, nearest first, down to its root ("D:\",
 // or "\\server\share"): where the folder picker may open when the path is

@@ -1,5 +1,5 @@
-// The configuration window's rules that ask Windows: the full form of a path
-// and which folders exist.
+// The configuration window's rules that ask Windows: the full form of a path,
+// which folders exist, and whether the file box names a file.
 #include <windows.h>
 
 #include "AnsiText.h"
@@ -29,6 +29,16 @@ std::string PathFromBox(std::string_view text, const std::string& installFolder)
   // Anchored first: GetFullPathNameA alone would take a relative path from the
   // program's current folder, which the user neither sees nor chose.
   return FullPathName(AnchoredPath(cleaned, installFolder, AnsiLeadBytes()));
+}
+
+PictureRefusal JudgePictureFile(std::string_view typed, const std::string& fullPath) {
+  if (fullPath.empty()) return PictureRefusal::kNone;
+  if (const PictureRefusal refusal = JudgePictureBox(typed, fullPath, AnsiLeadBytes());
+      refusal != PictureRefusal::kNone) {
+    return refusal;
+  }
+  if (DirectoryExists(fullPath)) return PictureRefusal::kFolder;
+  return FileExists(fullPath) ? PictureRefusal::kNone : PictureRefusal::kMissing;
 }
 
 std::string NearestExistingFolder(const std::string& path, const std::string& fallback) {

@@ -44,8 +44,8 @@ class TLockScreenForm : public TWindow {
   void SelectFileButtonClick();
   void SelectFolderButtonClick();
   void SaveFileButtonClick();
-  // Tells that the file box names no file, and leaves the window open.
-  void RefuseImagePath(const std::string& file);
+  // Tells why the file box names no picture file, and leaves the window open.
+  void RefuseImagePath(const std::string& message);
   // Tells that the folder box names no folder, and leaves the window open.
   void RefuseFolder(const std::string& folder);
   // The line beside "Select Folder" while the box shows a stored folder that is missing.

@@ -391,9 +391,12 @@ void TLockScreenForm::ShowFileState() {
 }
 
 void TLockScreenForm::SaveFileButtonClick() {
-  std::string file = PathFromBox(ControlText(kFileEdit), settings_->AppPath);
-  if (!file.empty() && !FileExists(file)) {
-    RefuseImagePath(file);
+  const std::string boxText = ControlText(kFileEdit);
+  // Judged as typed too: the full form of "CON" is "\\.\CON", which names the device only.
+  const std::string typed = CleanBoxText(boxText);
+  std::string file = PathFromBox(boxText, settings_->AppPath);
+  if (const PictureRefusal refusal = JudgePictureFile(typed, file); refusal != PictureRefusal::kNone) {
+    RefuseImagePath(PictureRefusalText(refusal, typed, file));
     return;
   }
   // A copy, however it reached the box, is set from the picture it was made
@@ -409,6 +412,7 @@ void TLockScreenForm::SaveFileButtonClick() {
     RefuseFolder(folder);
     return;
   }
+  std::optional<std::string> notRegistered;
   {
     const WaitCursor wait;
     settings_->RandomImage = random;
@@ -424,16 +428,18 @@ void TLockScreenForm::SaveFileButtonClick() {
     // Whatever the folder's state: quorshift searches the default folder while
     // the chosen one cannot be reached. Only the unchecked box removes the task.
     if (settings_->RandomImage) {
-      RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
+      notRegistered = RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
     } else {
       RemoveLogonTask(userName, LogFileName, launch);
     }
   }
+  // Random pictures would silently never come: the user is told, and the window closes as it would.
+  if (notRegistered) ShowMessage(*notRegistered);
   Close();
 }
 
-void TLockScreenForm::RefuseImagePath(const std::string& file) {
-  ShowMessage("The image file \"" + file + "\" cannot be found.");
+void TLockScreenForm::RefuseImagePath(const std::string& message) {
+  ShowMessage(message);
   // The window stays, with the text ready to be mended or replaced.
   const HWND edit = Control(kFileEdit);
   ::SetFocus(edit);

@@ -111,8 +111,11 @@ std::string LoggedUserNameFrom(const std::function<bool(char* buffer, std::uint3
 // it cannot be determined.
 void GetUserAccountAndSid(std::string& account, std::string& sid);
 // The temporary folder in its long form, ending with a backslash; empty when
-// the system reports none.
+// the system reports none or the folder is not there.
 std::string GetTempDirectory();
+// The temporary folder as the system names it (TMP, then TEMP...), there or
+// not; empty when it names none.
+std::string ReportedTempDirectory();
 // The long form of an existing path; empty when the system cannot make one.
 std::string LongPathName(const std::string& path);
 
@@ -154,9 +157,13 @@ std::string SystemSchtasks();
 
 // Creates or replaces the task that starts the install folder's quorshift.exe
 // at the user's logon and unlock, unless the Task Scheduler shows the task this
-// would register and the record says it was; failures go to `logFile`.
-void RegisterLogonTask(const std::string& userName, const std::string& installFolder, const std::string& logFile,
-                       const ElevatedLaunch& launch = LaunchElevated);
+// would register and the record says it was; failures go to `logFile`. A
+// registration that cannot be made at all (the user's account or SID unread,
+// no temporary folder, the definition file not written) also gives the line
+// it logged, for the user to see; a declined prompt or a schtasks.exe that
+// refused the task is only logged.
+std::optional<std::string> RegisterLogonTask(const std::string& userName, const std::string& installFolder,
+                                             const std::string& logFile, const ElevatedLaunch& launch = LaunchElevated);
 // Deletes the task, then the user's task folder, as far as the Task Scheduler
 // shows them (both when it cannot tell); failures go to `logFile`.
 void RemoveLogonTask(const std::string& userName, const std::string& logFile,

@@ -2,9 +2,11 @@
 #include <windows.h>
 
 #include "MyTypes.h"
+#include "PathCompare.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
 #include "win/Files.h"
+#include "win/WinError.h"
 
 namespace {
 
@@ -27,18 +29,40 @@ bool EndedWell(const ElevatedRun& run, const std::string& parameters, const std:
   return run.exitCode == 0u;
 }
 
+// Logs why the task cannot be registered, and gives the line for the user.
+std::string CannotRegister(const std::string& logFile, const std::string& reason) {
+  const std::string text = TaskRegistrationFailureText(reason);
+  WriteToLog(logFile, text);
+  return text;
+}
+
 }  // namespace
 
-void RegisterLogonTask(const std::string& userName, const std::string& installFolder, const std::string& logFile,
-                       const ElevatedLaunch& launch) {
+std::optional<std::string> RegisterLogonTask(const std::string& userName, const std::string& installFolder,
+                                             const std::string& logFile, const ElevatedLaunch& launch) {
   std::string account, sid;
   GetUserAccountAndSid(account, sid);
-  if (account.empty() || sid.empty()) return;
+  if (account.empty()) return CannotRegister(logFile, "the user's account cannot be read");
+  if (sid.empty()) return CannotRegister(logFile, "the user's security identifier (SID) cannot be read");
   const std::string command = installFolder + "quorshift.exe";
-  if (IsTaskAsRegistered(LookUpLogonTask(userName), ReadTaskRecord(), userName, sid, command)) return;
-  const std::string xmlFile = GetTempDirectory() + std::string(kTaskName) + ".xml";
-  const std::string written = CreateTaskXml(xmlFile, userName, account, command, sid);
-  if (!FileExists(xmlFile)) return;
+  if (IsTaskAsRegistered(LookUpLogonTask(userName), ReadTaskRecord(), userName, sid, command, SamePath)) return {};
+  const std::string tempFolder = GetTempDirectory();
+  if (tempFolder.empty()) {
+    const std::string named = ReportedTempDirectory();
+    return CannotRegister(logFile, named.empty() ? "the system names no temporary folder that can be used"
+                                                 : "the temporary folder \"" + named + "\" cannot be found");
+  }
+  const std::string xmlFile = tempFolder + std::string(kTaskName) + ".xml";
+  std::string written;
+  try {
+    written = CreateTaskXml(xmlFile, userName, account, command, sid);
+  } catch (const WinError& error) {
+    return CannotRegister(
+        logFile, "the definition file \"" + xmlFile + "\" cannot be written: " + SystemErrorMessage(error.code()));
+  }
+  if (!FileExists(xmlFile)) {
+    return CannotRegister(logFile, "the definition file \"" + xmlFile + "\" is gone after it was written");
+  }
   const std::string parameters = CreateTaskParameters(userName, xmlFile);
   ElevatedRun run;
   {
@@ -48,13 +72,14 @@ void RegisterLogonTask(const std::string& userName, const std::string& installFo
     if (held) run = launch(SystemSchtasks(), parameters);
     if (!run) {
       WriteToLog(logFile, "Create task error");
-      return;
+      return {};
     }
   }
   if (!::DeleteFileA(xmlFile.c_str())) WriteToLog(logFile, "Delete xml file error");
   if (EndedWell(run, parameters, logFile)) {
     WriteTaskRecord(TaskRecordText(userName, sid, command, kTaskRunLevel, DateIn(written)));
   }
+  return {};
 }
 
 void RemoveLogonTask(const std::string& userName, const std::string& logFile, const ElevatedLaunch& launch) {

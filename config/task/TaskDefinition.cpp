@@ -116,6 +116,12 @@ std::string DeleteTaskFolderParameters(std::string_view userName) {
   return Join({"/DELETE /TN \"", userName, "\" /F"});
 }
 
+std::string TaskRegistrationFailureText(std::string_view reason) {
+  // A reason may end with the system's message, which has its own full stop.
+  const bool stopped = !reason.empty() && reason.back() == '.';
+  return Join({"The logon task cannot be registered: ", reason, stopped ? "" : "."});
+}
+
 std::string SchtasksExitText(unsigned long exitCode, std::string_view parameters) {
   return Join({"schtasks.exe ended with exit code ", std::to_string(exitCode), ": ", parameters});
 }

@@ -36,6 +36,9 @@ std::string CreateTaskParameters(std::string_view userName, std::string_view xml
 std::string DeleteTaskParameters(std::string_view userName);
 std::string DeleteTaskFolderParameters(std::string_view userName);
 
+// The line, logged and shown, for a registration that cannot be made, and why.
+std::string TaskRegistrationFailureText(std::string_view reason);
+
 // The log lines for a schtasks.exe that failed or did not end in time.
 std::string SchtasksExitText(unsigned long exitCode, std::string_view parameters);
 std::string SchtasksTimeOutText(long long seconds, std::string_view parameters);

@@ -43,8 +43,39 @@ std::string TaskRecordText(std::string_view userName, std::string_view sid, std:
   return record;
 }
 
+namespace {
+
+// The record's fields, in the order TaskRecordText writes them.
+std::vector<std::string_view> RecordFields(std::string_view record) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = record.find('|', start);
+    fields.push_back(record.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return fields;
+    start = bar + 1;
+  }
+}
+
+// Whether the record says this program registered the task as it would now.
+bool RecordMatches(std::string_view record, std::string_view userName, std::string_view sid, std::string_view command,
+                   std::string_view date, const PathComparer& samePath) {
+  const std::vector<std::string_view> fields = RecordFields(record);
+  const std::string expectedRecord = TaskRecordText(userName, sid, "", kTaskRunLevel, date);
+  const std::vector<std::string_view> expected = RecordFields(expectedRecord);
+  if (fields.size() != expected.size()) return false;
+  constexpr std::size_t kCommandField = 2;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i != kCommandField && fields[i] != expected[i]) return false;
+  }
+  const std::string_view quoted = fields[kCommandField];
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return false;
+  return samePath(std::string(quoted.substr(1, quoted.size() - 2)), std::string(command));
+}
+
+}  // namespace
+
 bool IsTaskAsRegistered(const TaskSighting& sighting, std::string_view record, std::string_view userName,
-                        std::string_view sid, std::string_view command) {
+                        std::string_view sid, std::string_view command, const PathComparer& samePath) {
   if (sighting.presence != TaskPresence::kPresent || sighting.date.empty() || sighting.highestRights ||
       !sighting.enabled) {
     return false;
@@ -57,8 +88,11 @@ bool IsTaskAsRegistered(const TaskSighting& sighting, std::string_view record, s
     };
     if (triggers.size() != 2 || !has(TriggerKind::kLogon) || !has(TriggerKind::kUnlock)) return false;
   }
-  if (sighting.actions && (sighting.actions->size() != 1 || sighting.actions->front() != command)) return false;
+  if (sighting.actions &&
+      (sighting.actions->size() != 1 || !samePath(sighting.actions->front(), std::string(command)))) {
+    return false;
+  }
   // The date ties the record to this very registration, not to an older
   // version's task made later in the same folder.
-  return record == TaskRecordText(userName, sid, command, kTaskRunLevel, sighting.date);
+  return RecordMatches(record, userName, sid, command, sighting.date, samePath);
 }

@@ -3,6 +3,7 @@
 // and what Save && Exit therefore has to launch elevated.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,13 +62,20 @@ RemovalSteps RemovalStepsFor(TaskPresence presence);
 std::string TaskRecordText(std::string_view userName, std::string_view sid, std::string_view command,
                            std::string_view runLevel, std::string_view date);
 
+// Whether two paths name the same file, as Windows compares them (SamePath);
+// a test may compare texts.
+using PathComparer = std::function<bool(const std::string& a, const std::string& b)>;
+
 // True only when the sighted task would run as it is registered now, as far
 // as the scheduler shows it (enabled; where shown, exactly the enabled logon
 // and unlock triggers and the one action that runs `command`), and the record
-// says this program registered it so. When in doubt, false: a prompt too many
-// is better than a task that never runs.
+// says this program registered it so. The install folder may be spelled
+// otherwise than when the task was registered (a shortcut in other letter
+// case, a short name): the command is compared with `samePath`, each other
+// field of the record exactly. When in doubt, false: a prompt too many is
+// better than a task that never runs.
 bool IsTaskAsRegistered(const TaskSighting& sighting, std::string_view record, std::string_view userName,
-                        std::string_view sid, std::string_view command);
+                        std::string_view sid, std::string_view command, const PathComparer& samePath);
 
 // Looks the user's task up through the Task Scheduler's own interface, with the
 // user's rights, leaving the thread's COM as it was found.

@@ -5,9 +5,17 @@
 #include "MyTypes.h"
 #include "PathText.h"
 
-std::string GetTempDirectory() {
+std::string ReportedTempDirectory() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = ::GetTempPathA(MAX_PATH + 1, path);
   if (length == 0 || length > MAX_PATH) return {};
-  return IncludeTrailingBackslash(LongPathName(std::string(path, length)), AnsiLeadBytes());
+  return std::string(path, length);
+}
+
+std::string GetTempDirectory() {
+  const std::string reported = ReportedTempDirectory();
+  // Windows names TMP's folder whether or not it is there; the long form is made only of one that is.
+  const std::string longForm = reported.empty() ? std::string() : LongPathName(reported);
+  if (longForm.empty()) return {};
+  return IncludeTrailingBackslash(longForm, AnsiLeadBytes());
 }

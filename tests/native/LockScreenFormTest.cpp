@@ -82,6 +82,94 @@ TEST(LockScreenFormTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
   for (const auto& c : cases) EXPECT_EQ(CleanBoxText(c.text), c.expected) << c.text;
 }
 
+// What the file box refuses from its text alone: `typed` as the user typed
+// it, `full` the full form Windows makes of it (empty: the same as typed).
+TEST(LockScreenFormTest, TheFileBoxRefusesDevicesNamespaceFormsAndPathsTooLong) {
+  const std::string longest = "C:\\" + std::string(kMaxPathLength - 9, 'p') + "\\a.jpg";
+  ASSERT_EQ(longest.size(), kMaxPathLength);
+  const struct {
+    std::string typed;
+    std::string full;
+    const LeadBytes* leadBytes;
+    PictureRefusal refusal;
+  } cases[] = {
+      {"C:\\Pics\\a.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"pics\\a.jpg", "D:\\Apps\\Q\\pics\\a.jpg", &kSingleByte, PictureRefusal::kNone},
+      {"\\\\server\\share\\a.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      // Every device name, in any letter case, with or without an extension, in any folder.
+      {"CON", "\\\\.\\CON", &kSingleByte, PictureRefusal::kDeviceName},
+      {"con", "\\\\.\\con", &kSingleByte, PictureRefusal::kDeviceName},
+      {"PRN", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"Aux.jpg", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:\\Pics\\NUL.jpg", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:/Pics/nul", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"COM1", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"pics\\com9.png", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"LPT1.jpg", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:\\lpt9", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"CONIN$", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:\\Pics\\conout$.jpg", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:CON", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"CON:", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:\\Pics\\nul .jpg", "", &kSingleByte, PictureRefusal::kDeviceName},
+      {"C:\\Pics\\nul.tar.gz", "", &kSingleByte, PictureRefusal::kDeviceName},
+      // Names that only start like one.
+      {"C:\\Pics\\COM0.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\COM10.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\console.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\LPT.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\icon.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\null.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      {"C:\\Pics\\a con.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      // Only the last name counts: a folder of that name holds nothing (Windows cannot make one).
+      {"C:\\CON\\a.jpg", "", &kSingleByte, PictureRefusal::kNone},
+      // 表 (0x95, then 0x5C, a backslash's byte) then "CON": one name, not a folder and a device.
+      {"C:\\\x95\\CON.jpg", "", &kShiftJis, PictureRefusal::kNone},
+      {"C:\\\x95\\\\CON.jpg", "", &kShiftJis, PictureRefusal::kDeviceName},
+      // The namespace forms, with either slash.
+      {"\\\\?\\C:\\Pics\\a.jpg", "", &kSingleByte, PictureRefusal::kNamespacePath},
+      {"\\\\.\\C:\\Pics\\a.jpg", "", &kSingleByte, PictureRefusal::kNamespacePath},
+      {"\\??\\C:\\Pics\\a.jpg", "", &kSingleByte, PictureRefusal::kNamespacePath},
+      {"//?/C:/Pics/a.jpg", "\\\\?\\C:\\Pics\\a.jpg", &kSingleByte, PictureRefusal::kNamespacePath},
+      {"\\\\.\\CON", "", &kSingleByte, PictureRefusal::kNamespacePath},
+      {"\\\\?\\UNC\\server\\share\\a.jpg", "", &kSingleByte, PictureRefusal::kNamespacePath},
+      // A name Windows made a device of, whatever this list knows.
+      {"C:\\Pics\\COM\xB9.jpg", "\\\\.\\COM\xB9", &kSingleByte, PictureRefusal::kDeviceName},
+      // The full path's length counts, not the text's.
+      {longest, "", &kSingleByte, PictureRefusal::kNone},
+      {longest + "g", "", &kSingleByte, PictureRefusal::kTooLong},
+      {"a.jpg", "D:\\" + std::string(kMaxPathLength, 'q') + "\\a.jpg", &kSingleByte, PictureRefusal::kTooLong},
+      {"..\\..\\" + longest.substr(3), "C:\\a.jpg", &kSingleByte, PictureRefusal::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgePictureBox(c.typed, c.full.empty() ? c.typed : c.full, *c.leadBytes), c.refusal)
+        << c.typed << " (" << c.full << ")";
+  }
+}
+
+TEST(LockScreenFormTest, ARefusalNamesWhatWasTypedOrItsFullPath) {
+  const struct {
+    PictureRefusal refusal;
+    std::string typed, full, text;
+  } cases[] = {
+      {PictureRefusal::kDeviceName, "CON", "\\\\.\\CON", "\"CON\" is a device name, not a picture file."},
+      {PictureRefusal::kDeviceName, "pics\\Nul.jpg", "\\\\.\\Nul",
+       "\"pics\\Nul.jpg\" is a device name, not a picture file."},
+      {PictureRefusal::kNamespacePath, "\\\\?\\C:\\a.jpg", "\\\\?\\C:\\a.jpg",
+       "The path \"\\\\?\\C:\\a.jpg\" starts with \"\\\\?\\\", which the programs do not take: type the "
+       "picture's path without it."},
+      {PictureRefusal::kNamespacePath, "//./C:/a.jpg", "\\\\.\\C:\\a.jpg",
+       "The path \"//./C:/a.jpg\" starts with \"//./\", which the programs do not take: type the picture's path "
+       "without it."},
+      {PictureRefusal::kTooLong, "a.jpg", "D:\\a.jpg",
+       "The path \"D:\\a.jpg\" is too long: the programs take paths of at most 259 characters."},
+      {PictureRefusal::kFolder, "pics", "D:\\Q\\pics", "\"D:\\Q\\pics\" is a folder, not a picture file."},
+      {PictureRefusal::kMissing, "a.jpg", "D:\\Q\\a.jpg", "The image file \"D:\\Q\\a.jpg\" cannot be found."},
+      {PictureRefusal::kNone, "a.jpg", "D:\\Q\\a.jpg", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureRefusalText(c.refusal, c.typed, c.full), c.text) << c.typed;
+}
+
 // A relative path means the install folder's, never the program's current one.
 TEST(LockScreenFormTest, ARelativePathIsTakenFromTheInstallFolder) {
   const struct {

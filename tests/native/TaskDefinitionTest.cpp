@@ -43,6 +43,13 @@ TEST(TaskDefinitionTest, ParameterStringsNameTheUserUnescaped) {
   EXPECT_EQ(DeleteTaskFolderParameters("R&D<1>"), "/DELETE /TN \"R&D<1>\" /F");
 }
 
+TEST(TaskDefinitionTest, ARegistrationThatCannotBeMadeIsToldWithItsReason) {
+  EXPECT_EQ(TaskRegistrationFailureText("the user's account cannot be read"),
+            "The logon task cannot be registered: the user's account cannot be read.");
+  EXPECT_EQ(TaskRegistrationFailureText("the file cannot be written: Access is denied."),
+            "The logon task cannot be registered: the file cannot be written: Access is denied.");
+}
+
 TEST(TaskDefinitionTest, SchtasksFailuresAreToldWithTheParameters) {
   EXPECT_EQ(SchtasksExitText(1, "/DELETE /TN \"Tove\\Quorvane\" /F"),
             "schtasks.exe ended with exit code 1: /DELETE /TN \"Tove\\Quorvane\" /F");

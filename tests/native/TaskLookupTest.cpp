@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
 
@@ -77,6 +82,14 @@ TaskSighting SeenWith(std::vector<TriggerSighting> triggers, std::vector<std::st
 }
 constexpr TriggerSighting kLogon{TriggerKind::kLogon, true}, kUnlock{TriggerKind::kUnlock, true};
 
+// Paths compared as texts with ASCII letter case ignored; Windows' SamePath
+// also ignores the case of other letters and reads short names.
+bool SameText(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 TEST(TaskLookupTest, OnlyTheSameTaskWithItsRecordIsLeftAsItIs) {
   const std::string record = TaskRecordText(kUser, kSid, kCommand, kTaskRunLevel, kDate);
   const auto with = [](TaskSighting sighting, auto change) {
@@ -115,12 +128,40 @@ TEST(TaskLookupTest, OnlyTheSameTaskWithItsRecordIsLeftAsItIs) {
       {"no task", with(Seen(), [](auto& s) { s.presence = TaskPresence::kNoTask; }), record, false},
       {"no folder", with(Seen(), [](auto& s) { s.presence = TaskPresence::kNoFolder; }), record, false},
       {"the scheduler cannot tell", with(Seen(), [](auto& s) { s.presence = TaskPresence::kUnknown; }), record, false},
+      // The install folder spelled otherwise names the same folder; the other fields stand as written.
+      {"the record's folder in other letter case", Seen(),
+       TaskRecordText(kUser, kSid, "c:\\APPS\\QuorShift.exe", kTaskRunLevel, kDate), true},
+      {"the action's folder in other letter case", SeenWith({kLogon, kUnlock}, {"C:\\apps\\QUORSHIFT.EXE"}), record,
+       true},
+      {"the record's command without its quotes", Seen(),
+       "\\Tove\\Quorvane|S-1-5-21-1|C:\\Apps\\quorshift.exe|LeastPrivilege|2024-01-31T08:05:09", false},
+      {"a record with a field more", Seen(), record + "|", false},
+      {"the record's SID in other letter case", Seen(),
+       TaskRecordText(kUser, "s-1-5-21-1", kCommand, kTaskRunLevel, kDate), false},
+      {"the record's run level in other letter case", Seen(),
+       TaskRecordText(kUser, kSid, kCommand, "leastprivilege", kDate), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsTaskAsRegistered(c.sighting, c.record, kUser, kSid, kCommand), c.asRegistered) << c.name;
+    EXPECT_EQ(IsTaskAsRegistered(c.sighting, c.record, kUser, kSid, kCommand, SameText), c.asRegistered) << c.name;
   }
   // Another user name is another task folder, another record.
-  EXPECT_FALSE(IsTaskAsRegistered(Seen(), record, "Tove2", kSid, kCommand));
+  EXPECT_FALSE(IsTaskAsRegistered(Seen(), record, "Tove2", kSid, kCommand, SameText));
+}
+
+// The command is the one field compared as a path: what the comparer says decides.
+TEST(TaskLookupTest, TheCommandIsComparedByTheGivenComparer) {
+  const std::string record = TaskRecordText(kUser, kSid, "C:\\PROGRA~1\\QUORVA~1\\quorshift.exe", kTaskRunLevel, kDate);
+  std::vector<std::pair<std::string, std::string>> asked;
+  const auto shortNames = [&](const std::string& a, const std::string& b) {
+    asked.emplace_back(a, b);
+    return true;
+  };
+  EXPECT_TRUE(IsTaskAsRegistered(SeenWith({kLogon, kUnlock}, {"C:\\Program Files\\Quorvane\\quorshift.exe"}), record,
+                                 kUser, kSid, kCommand, shortNames));
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<std::string, std::string>>{{"C:\\Program Files\\Quorvane\\quorshift.exe", kCommand},
+                                                              {"C:\\PROGRA~1\\QUORVA~1\\quorshift.exe", kCommand}}));
+  EXPECT_FALSE(IsTaskAsRegistered(Seen(), record, kUser, kSid, kCommand, SameText));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -67,6 +69,11 @@ std::string PutTaskInPlace(const std::string& user, const std::string& account, 
                                                TASK_LOGON_INTERACTIVE_TOKEN, none, task.put()));
   });
   return FormatTaskDate(date);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // Neither the user's task nor the folder is left.
@@ -269,7 +276,7 @@ TEST_F(LogonTaskTest, TempDirectoryIsTheLongFormWithABackslash) {
     return result;
   };
   EXPECT_EQ(withTmp(shortName), longName + "\\");
-  EXPECT_EQ(withTmp(scratch_ + "no such folder"), "\\") << "no long form: a lone backslash";
+  EXPECT_EQ(withTmp(scratch_ + "no such folder"), "") << "a folder that is not there is none";
   EXPECT_EQ(withTmp("C:\\" + std::string(300, 't')), "") << "the system's answer does not fit";
 }
 
@@ -357,9 +364,45 @@ TEST_F(LogonTaskTest, ASchtasksThatOutlivesTheDeadlineIsLeftAndTheWindowCloses) 
   EXPECT_TRUE(WaitUntil([&] { return SchtasksWakes(record_) == 2; }, 60000)) << "the doubles did not end";
 }
 
-// A declined prompt is logged as ever, and nothing else.
+// A registration that cannot be made says why, in the log and to the caller,
+// and launches nothing.
+TEST_F(LogonTaskTest, ARegistrationThatCannotBeMadeSaysWhy) {
+  const std::string gone = scratch_ + "no temporary folder\\";
+  const std::string xmlFile = XmlFile();
+  const struct {
+    const char* name;
+    std::function<void()> prepare, undo;
+    std::string reason;
+  } cases[] = {
+      {"no temporary folder", [&] { SetEnv("TMP", gone); }, [] { ClearEnv("TMP"); },
+       "the temporary folder \"" + gone + "\" cannot be found"},
+      // As Windows refuses a file it may not write: a folder under its name.
+      {"the definition file cannot be written", [&] { MakeFolders(xmlFile); },
+       [&] { ::RemoveDirectoryA(xmlFile.c_str()); },
+       "the definition file \"" + xmlFile + "\" cannot be written: " + SystemErrorMessage(ERROR_ACCESS_DENIED)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileA(log_.c_str());
+    launches_.clear();
+    ClearTaskRecord();
+    c.prepare();
+    const ScopeExit undo(c.undo);
+    // One full stop ends it, the system's message's own or another.
+    const std::string expected =
+        "The logon task cannot be registered: " + c.reason + (c.reason.back() == '.' ? "" : ".");
+    EXPECT_EQ(RegisterLogonTask(user_, app_, log_, ThroughTheDouble()), expected);
+    EXPECT_EQ(LogMessages(log_), std::vector<std::string>{expected});
+    EXPECT_EQ(launches_.size(), 0u);
+    EXPECT_EQ(ReadTaskRecord(), "");
+  }
+}
+
+// A declined prompt is logged as ever, and nothing else: the user declined it.
 TEST_F(LogonTaskTest, ADeclinedPromptLogsOnlyWhatItAlwaysLogged) {
-  RegisterLogonTask(user_, app_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
+  EXPECT_EQ(RegisterLogonTask(user_, app_, log_,
+                              [](const std::string&, const std::string&) { return ElevatedRun(false); }),
+            std::nullopt);
   RemoveLogonTask(user_, log_, [](const std::string&, const std::string&) { return ElevatedRun(false); });
   EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Create task error", "Delete task error: Quorvane"}));
   EXPECT_EQ(ReadTaskRecord(), "");
@@ -404,6 +447,8 @@ enum class Before {
   kRecordForAnotherFolder,
   kRecordWithHighestRights,
   kRecordOfAnEarlierRegistration,
+  // This install folder, spelled in other letter case (as a shortcut may spell it).
+  kRecordForThisFolderInOtherCase,
   kSchedulerUnreachable,  // run apart, where Wine cannot load the scheduler's interface
 };
 
@@ -456,6 +501,7 @@ class SaveAndExitLaunchTest : public testing::TestWithParam<LaunchCase> {
       case Before::kRecordForAnotherFolder: RegisterAndRecord(scratch_ + "moved from here\\"); break;
       case Before::kRecordWithHighestRights: RegisterAndRecord(app_, "HighestAvailable"); break;
       case Before::kRecordOfAnEarlierRegistration: RegisterAndRecord(app_, kTaskRunLevel, "2001-02-03T04:05:06"); break;
+      case Before::kRecordForThisFolderInOtherCase: RegisterAndRecord(Upper(app_)); break;
     }
   }
 
@@ -472,13 +518,14 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
   if (c.before == Before::kSchedulerUnreachable) {
     ASSERT_EQ(presence, TaskPresence::kUnknown);
   }
+  const std::string recordBefore = ReadTaskRecord();
   int launches = 0;
   const ElevatedLaunch counted = [&](const std::string& program, const std::string& parameters) {
     ++launches;
     return LaunchElevated(program, parameters);
   };
   if (c.random) {
-    RegisterLogonTask(user_, app_, log_, counted);
+    EXPECT_EQ(RegisterLogonTask(user_, app_, log_, counted), std::nullopt);
   } else {
     RemoveLogonTask(user_, log_, counted);
   }
@@ -493,7 +540,10 @@ TEST_P(SaveAndExitLaunchTest, LaunchesOnlyWhenTheTaskChanges) {
     // Wine keeps neither triggers nor actions: only a native table can hold them.
     EXPECT_EQ(after.triggers, std::nullopt);
     EXPECT_EQ(after.actions, std::nullopt);
-    EXPECT_EQ(ReadTaskRecord(), TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel, after.date));
+    // A task left as it is keeps its record.
+    EXPECT_EQ(ReadTaskRecord(), c.launches == 0 ? recordBefore
+                                                : TaskRecordText(user_, sid_, app_ + "quorshift.exe", kTaskRunLevel,
+                                                                 after.date));
   } else {
     EXPECT_EQ(after.presence, TaskPresence::kNoFolder);
     EXPECT_EQ(ReadTaskRecord(), "");
@@ -515,6 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LaunchCase{"RandomOnRecordWithHighestRights", Before::kRecordWithHighestRights, true, 1},
                     LaunchCase{"RandomOnRecordOfAnEarlierRegistration", Before::kRecordOfAnEarlierRegistration, true,
                                1},
+                    LaunchCase{"RandomOnRecordForThisFolderInOtherCase", Before::kRecordForThisFolderInOtherCase,
+                               true, 0},
                     LaunchCase{"RandomOffSchedulerUnreachable", Before::kSchedulerUnreachable, false, 2},
                     LaunchCase{"RandomOnSchedulerUnreachable", Before::kSchedulerUnreachable, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -53,6 +53,11 @@ void WriteSidewaysJpeg(const std::string& path) {
   WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 void WriteJpeg(const std::string& path, int red, int green, int blue) {
   const auto bytes = MakeJpeg(96, 60, 3, false, [&](int, int) { return std::vector<int>{red, green, blue}; });
   WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -202,15 +207,16 @@ class QuorvaneTest : public testing::Test {
   }
 
   // Save && Exit refused the text of box `boxId`: a message names `named` in
-  // quotes (unless empty) and, once dismissed, the window stays with `text`
-  // selected whole in the focused box.
-  void ExpectRefusal(int boxId, const std::string& text, const std::string& named) const {
+  // quotes (unless empty) and says `says` (unless empty) and, once dismissed,
+  // the window stays with `text` selected whole in the focused box.
+  void ExpectRefusal(int boxId, const std::string& text, const std::string& named, const std::string& says = {}) const {
     const HWND box = ProcessWindow(kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no message box";
     const std::string message = TextOf(FindControl(box, kMessageTextId));
     if (!named.empty()) {
       EXPECT_NE(message.find('"' + named + '"'), std::string::npos) << message;
     }
+    EXPECT_NE(message.find(says), std::string::npos) << message;
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     const HWND edit = Item(boxId);
@@ -761,15 +767,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What "Save && Exit" makes of the file box's text; {P} stands for the
-// pictures folder, {P/} for it with forward slashes, {A} for the install folder.
+// pictures folder, {P/} for it with forward slashes, {A} for the install folder,
+// {L} for a picture whose full path is longer than the programs take.
 // A relative path is taken from the install folder, not from the program's
 // current folder (which holds a picture of the same name): the Runtime is
 // given, and LastImage records, the full path with backslashes.
 struct PastedCase {
   const char* name;
   std::string text;
-  std::string setPath;  // empty: none set
+  std::string setPath;  // empty: none set; for a refusal, what the message names
   bool refused;
+  std::string says;  // what a refusal says
 };
 void PrintTo(const PastedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -778,11 +786,29 @@ class QuorvanePastedPathTest : public QuorvaneTest, public testing::WithParamInt
   std::string Expand(std::string text) const {
     std::string slashed = pictures_;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    for (const auto& [token, value] :
-         {std::pair<std::string, std::string>{"{P/}", slashed}, {"{P}", pictures_}, {"{A}", app_}}) {
+    for (const auto& [token, value] : {std::pair<std::string, std::string>{"{P/}", slashed},
+                                       {"{P}", pictures_},
+                                       {"{A}", app_},
+                                       {"{L}", LongPicture()}}) {
       for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
     }
     return text;
+  }
+  // Past MAX_PATH: only the wide calls in the "\\?\" form make it.
+  std::string LongPicture() const {
+    return pictures_ + std::string(100, 'l') + "\\" + std::string(100, 'm') + "\\far.jpg";
+  }
+  void WriteLongPicture() const {
+    const std::string path = LongPicture();
+    ASSERT_GT(path.size(), 259u);
+    for (std::size_t at = path.find('\\', pictures_.size()); at != std::string::npos; at = path.find('\\', at + 1)) {
+      ::CreateDirectoryW(LongWidePath(path.substr(0, at)).c_str(), nullptr);
+    }
+    const auto bytes = MakeJpeg(96, 60, 3, false, [](int, int) { return std::vector<int>{220, 30, 30}; });
+    const UniqueFile file(
+        ::CreateFileW(LongWidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(WriteAll(file.get(), std::string(bytes.begin(), bytes.end())));
   }
 };
 
@@ -792,6 +818,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   WriteJpeg(pictures_ + "my picture.jpg", 220, 30, 30);
   WriteJpeg(app_ + "pics\\blue.jpg", 30, 30, 220);
   WriteJpeg(elsewhere_ + "pics\\blue.jpg", 30, 220, 30);
+  WriteLongPicture();
   // The Runtime's way, where the test component records the path it is given.
   ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
   const std::string runtimeRecord = scratch_ + "runtime.txt";
@@ -812,7 +839,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
   SetTextOf(Item(kFileEdit), text);
   PostClick(Item(kSaveFileButton));
   if (c.refused) {
-    ExpectRefusal(kFileEdit, text, Expand(c.setPath));
+    ExpectRefusal(kFileEdit, text, Expand(c.setPath), c.says);
     PostClick(Item(kCancelButton));
   }
   WaitForExit();
@@ -845,9 +872,18 @@ INSTANTIATE_TEST_SUITE_P(
                     PastedCase{"ForwardSlashes", "{P/}my picture.jpg", "{P}my picture.jpg", false},
                     PastedCase{"RelativeToTheInstallFolder", "\"pics\\blue.jpg\"", "{A}pics\\blue.jpg", false},
                     PastedCase{"UpAndDown", "{P}..\\pictures\\.\\my picture.jpg", "{P}my picture.jpg", false},
-                    PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true},
-                    PastedCase{"AFolder", "{P}", "{P}", true}, PastedCase{"Empty", "", "", false},
-                    PastedCase{"OnlyBlanks", "   ", "", false}),
+                    PastedCase{"QuotedButMissing", " \"{P}my pictur.jpg\"", "{P}my pictur.jpg", true,
+                               "cannot be found"},
+                    PastedCase{"AFolder", "{P}", "{P}", true, "is a folder, not a picture file"},
+                    PastedCase{"Empty", "", "", false}, PastedCase{"OnlyBlanks", "   ", "", false},
+                    // Windows opens a device for these names, in any folder and with any extension.
+                    PastedCase{"ADeviceName", "CON", "CON", true, "is a device name, not a picture file"},
+                    PastedCase{"ADeviceNameInAFolder", "{P}Nul.jpg", "{P}Nul.jpg", true,
+                               "is a device name, not a picture file"},
+                    PastedCase{"AnExtendedLengthPath", "\\\\?\\{P}my picture.jpg", "\\\\?\\{P}my picture.jpg",
+                               true, "starts with \"\\\\?\\\""},
+                    PastedCase{"APathTooLong", "{L}", "{L}", true,
+                               "is too long: the programs take paths of at most 259 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The open dialog leaves the program's current folder where it was: a
@@ -955,6 +991,77 @@ TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
   EXPECT_FALSE(PathExists(StoredTask(user_)));
   EXPECT_EQ(save(false), 3u) << "nothing left to remove";
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// A shortcut or a typed command may spell the install folder otherwise than
+// the disk does (other letter case, a short name): started that way, the
+// program finds the task it registered from the folder as spelled on disk,
+// and launches nothing.
+TEST_F(QuorvaneTest, TheInstallFolderSpelledOtherwiseLaunchesNoSchtasks) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  const ScopeExit clear([] { ClearEnv("QV_FAKE_SCHTASKS_RECORD"); });
+  const std::string onDisk = scratch_ + "Quorvane Programs\\";
+  MakeFolders(onDisk);
+  for (const char* name : {"Quorvane.exe", "quorshift.exe", "PoshWinRT.dll"}) {
+    ASSERT_TRUE(::CopyFileA((app_ + name).c_str(), (onDisk + name).c_str(), FALSE)) << name;
+  }
+  char shortForm[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameA(onDisk.c_str(), shortForm, MAX_PATH), 0u);
+  std::string otherSpelling = shortForm;
+  for (char& c : otherSpelling) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_NE(Upper(otherSpelling), Upper(onDisk)) << "no short name";
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  const auto saveFrom = [&](const std::string& installFolder) {
+    app_ = installFolder;
+    Start("");
+    WaitForStartup();
+    PostClick(Item(kSaveFileButton));
+    WaitForExit();
+    return SchtasksRuns(schtasksRecord).size();
+  };
+  ASSERT_EQ(saveFrom(onDisk), 1u);
+  const std::string registered = ReadTaskRecord();
+  ASSERT_NE(registered, "");
+  EXPECT_EQ(saveFrom(otherSpelling), 1u) << "registered again from " << otherSpelling;
+  EXPECT_EQ(saveFrom(Upper(onDisk)), 1u) << "registered again from " << Upper(onDisk);
+  EXPECT_EQ(ReadTaskRecord(), registered);
+  EXPECT_FALSE(PathExists(onDisk + "Quorvane.log")) << ReadFileBytes(onDisk + "Quorvane.log");
+}
+
+// A registration that cannot be made is not passed over in silence: with the
+// temporary folder gone, Save && Exit logs why and shows it, launches nothing,
+// and closes as usual.
+TEST_F(QuorvaneTest, ARegistrationThatCannotBeMadeIsLoggedAndShown) {
+  const std::string schtasksRecord = scratch_ + "schtasks-runs.txt";
+  SetEnv("QV_FAKE_SCHTASKS_RECORD", schtasksRecord);
+  char savedTmp[MAX_PATH] = {};
+  const bool hadTmp = ::GetEnvironmentVariableA("TMP", savedTmp, MAX_PATH) > 0;
+  const std::string gone = scratch_ + "no temporary folder\\";
+  // GetTempPathA takes TMP first, whether the folder is there or not.
+  SetEnv("TMP", gone);
+  const ScopeExit restore([&] {
+    ClearEnv("QV_FAKE_SCHTASKS_RECORD");
+    if (hadTmp) SetEnv("TMP", savedTmp); else ClearEnv("TMP");
+  });
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  const std::string expected =
+      "The logon task cannot be registered: the temporary folder \"" + gone + "\" cannot be found.";
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), expected);
+  EXPECT_TRUE(::IsWindow(window_)) << "closed before the message was read";
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"), std::vector<std::string>{expected});
+  EXPECT_EQ(SchtasksRuns(schtasksRecord).size(), 0u);
+  EXPECT_FALSE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  EXPECT_TRUE(Stored().RandomImage);
 }
 
 // A schtasks.exe that refuses the task: the window logs its exit code with the
@@ -1199,11 +1306,6 @@ struct CopyOnScreenCase {
 void PrintTo(const CopyOnScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyOnScreenTest : public QuorvaneTest, public testing::WithParamInterface<CopyOnScreenCase> {};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 TEST_P(CopyOnScreenTest, TheWindowOffersTheUsersPictureNeverTheCopy) {
   const auto& c = GetParam();
