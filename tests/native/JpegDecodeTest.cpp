@@ -99,23 +99,6 @@ TEST(JpegDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
   }
 }
 
-// A small JPEG whose frame header (SOF0 or SOF2) claims another size: what a
-// decoder decides from the header alone. Its scans hold too little data for
-// that size, so a header that passes the limits ends in a refusal of the data.
-std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> bytes, int width, int height) {
-  for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-      bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
-      bytes[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
-      bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
-      bytes[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
-      return bytes;
-    }
-  }
-  ADD_FAILURE() << "no frame header";
-  return bytes;
-}
-
 // Phones' photos pass in every sampling: one scan (baseline) up to 250 million
 // pixels when reduced, several scans (progressive) up to the coefficients'
 // limit, counted at each component's own sampling. Past them, the refusal
@@ -162,8 +145,10 @@ TEST(JpegDecodeTest, TakesPhonesLargestPhotosAndRefusesLargerOnesAsTooLarge) {
     const auto made = MakeJpegRows(c.shape, [&](int y, JSAMPLE* row) {
       for (int i = 0; i < c.shape.width * c.shape.components; ++i) row[i] = static_cast<JSAMPLE>(i * 13 + y * 7);
     });
+    const auto claiming = JpegClaimingSize(made, c.width, c.height);
+    ASSERT_FALSE(claiming.empty()) << c.what << ": no frame header";
     try {
-      DecodeJpeg(ClaimingSize(made, c.width, c.height), c.target, "D:\\Pics\\big.jpg");
+      DecodeJpeg(claiming, c.target, "D:\\Pics\\big.jpg");
       ADD_FAILURE() << c.what << ": decoded";
     } catch (const QuorvaneError& error) {
       const std::string text = error.what();

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +64,30 @@ inline std::vector<std::uint8_t> MakeJpegRows(const JpegShape& shape,
   std::vector<std::uint8_t> bytes(buffer, buffer + size);
   std::free(buffer);
   return bytes;
+}
+
+// The same JPEG with a frame header (SOF0 or SOF2) that claims another size:
+// what a decoder decides from the header alone. Its scans hold too little data
+// for that size, so a header that passes the limits ends in a refusal of the data.
+inline std::vector<std::uint8_t> JpegClaimingSize(std::vector<std::uint8_t> bytes, int width, int height) {
+  for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+      bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      bytes[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+      bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      bytes[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+      return bytes;
+    }
+  }
+  return {};
+}
+
+// A progressive JPEG of 10000 x 7000 pixels with colour at full resolution, by
+// its header: 401 MiB of coefficients, past the decoder's limit.
+inline std::vector<std::uint8_t> JpegPastTheCoefficientLimit() {
+  const auto small = MakeJpegRows({.width = 16, .height = 16, .progressive = true, .lumaH = 1, .lumaV = 1},
+                                  [](int, JSAMPLE* row) { std::fill(row, row + 48, 90); });
+  return JpegClaimingSize(small, 10000, 7000);
 }
 
 // The same, pixel by pixel, with libjpeg's default sampling.

@@ -11,6 +11,7 @@
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
+#include "LargestPictures.h"
 #include "LocalDataFolder.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
@@ -1012,17 +1013,13 @@ TEST_F(WholePictureTest, NoCopyIsMadeForASetThatAPolicyStops) {
   EXPECT_EQ(LogMessages(log_).size(), 1u) << LogForFailure();
 }
 
-// The largest pictures phones, editors and web services make, made here on a
-// 1024 x 768 screen of their own: each is decoded for the copy, the copy shows
-// it, and quorshift's peak working set stays within the bound the README
-// states for the decode above what a run on a small picture takes: the
-// decoded result, its working set (the sums of an interlaced reduction,
-// libjpeg's coefficients of a progressive file) and room for the allocator
-// and the libraries' own state.
+// The largest pictures phones, editors and web services make, on a 1024 x 768
+// screen of their own: each is decoded for the copy, the copy shows it, and
+// quorshift's peak working set stays within the bound the README states for
+// the decode (LargestPictures.h) above what a run on a small picture takes.
 class LargestPictureTest : public WholePictureTest {
  protected:
   static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-  static constexpr long long kRoom = 16LL << 20;
   static constexpr const char* kDesktop = "QuorvaneMemory";
 
   void SetUp() override {
@@ -1086,60 +1083,17 @@ class LargestPictureTest : public WholePictureTest {
 };
 
 TEST_F(LargestPictureTest, TheLargestPicturesAreCopiedWithinTheirStatedMemory) {
-  constexpr std::array<int, 3> kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{200, 0, 0};
-  const auto halves = [](int width, std::array<int, 3> left, std::array<int, 3> right, int components) {
-    return [=](int, JSAMPLE* row) {
-      for (int x = 0; x < width; ++x) {
-        for (int c = 0; c < components; ++c) row[x * components + c] = static_cast<JSAMPLE>((x < width / 2 ? left : right)[c]);
-      }
-    };
-  };
-  constexpr int kSide = 10000;
-  const struct {
-    const char* name;
-    const char* file;
-    std::function<std::vector<std::uint8_t>()> make;
-    int resultWidth, resultHeight;  // as decoded for the screen
-    long long working;
-    std::array<int, 3> left, right;
-  } pictures[] = {
-      // Reduced by 13 to 770 x 770: 16 bytes of sums a pixel, and a few rows.
-      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png",
-       [] {
-         return MakePngRows({.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1,
-                             .interlaced = true},
-                            [](int, png_byte* row) {
-                              for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2;
-                            });
-       },
-       770, 770, 16LL * 770 * 770 + 4LL * kSide * 4, kBlack, kWhite},
-      {"10000 x 10000 interlaced GIF", "interlaced.gif",
-       [] { return MakeGif(kSide, kSide, {GifFrame{0, 0, kSide, kSide, true, -1, [](int x, int) { return x >= kSide / 2 ? 3 : 0; }}}); },
-       770, 770, 16LL * 770 * 770 + 4LL * kSide * 4, kRed, kWhite},
-      // Decoded at 1/8 from all its coefficients: 750 x 1000 blocks of 128
-      // bytes for each of the three components.
-      {"48 MP progressive JPEG, 4:4:4, upright", "progressive.jpg",
-       [&] {
-         return MakeJpegRows({.width = 6000, .height = 8000, .progressive = true, .lumaH = 1, .lumaV = 1, .quality = 90},
-                             halves(6000, kOrange, kTeal, 3));
-       },
-       750, 1000, 288'000'000LL, kOrange, kTeal},
-      // Decoded at 1/8, a row of blocks at a time.
-      {"200 MP baseline JPEG, upright", "baseline.jpg",
-       [&] { return MakeJpegRows({.width = 12240, .height = 16320, .quality = 90}, halves(12240, kOrange, kTeal, 3)); },
-       1530, 2040, 0, kOrange, kTeal},
-  };
-
   const std::string small = pics_ + "portrait.jpg";
   const auto [smallSet, smallPeak] = RunUntilTheSet(small, EncodeJpeg(Portrait(), 95, small));
   ASSERT_EQ(smallSet.rfind(CopyFolder(), 0), 0u) << smallSet;
   ASSERT_GT(smallPeak, 0);
   std::printf("a 200 x 400 JPEG: peak %.1f MiB\n", smallPeak / 1048576.0);
-  for (const auto& picture : pictures) {
+  const TargetSize screen{kScreenWidth, kScreenHeight};
+  for (const LargePicture& picture : LargestPictures()) {
     SCOPED_TRACE(picture.name);
     const std::string path = pics_ + picture.file;
     const auto [copy, peak] = RunUntilTheSet(path, picture.make());
-    const long long bound = 4LL * picture.resultWidth * picture.resultHeight + picture.working + kRoom;
+    const long long bound = DecodeBound(picture, screen);
     std::printf("%s: peak %.1f MiB, %.1f MiB above the small picture's; bound %.1f MiB\n", picture.name,
                 peak / 1048576.0, (peak - smallPeak) / 1048576.0, bound / 1048576.0);
     EXPECT_LE(peak - smallPeak, bound);
@@ -1157,7 +1111,7 @@ TEST_F(LargestPictureTest, TheLargestPicturesAreCopiedWithinTheirStatedMemory) {
       ADD_FAILURE() << "a copy of " << shown.width << " x " << shown.height;
       continue;
     }
-    const int fittedWidth = kScreenHeight * picture.resultWidth / picture.resultHeight;
+    const int fittedWidth = kScreenHeight * picture.width / picture.height;
     ExpectNear(PixelAt(shown, kScreenWidth / 2 - fittedWidth / 4, kScreenHeight / 2), picture.left, 8, "left");
     ExpectNear(PixelAt(shown, kScreenWidth / 2 + fittedWidth / 4, kScreenHeight / 2), picture.right, 8, "right");
   }
@@ -1166,15 +1120,8 @@ TEST_F(LargestPictureTest, TheLargestPicturesAreCopiedWithinTheirStatedMemory) {
 // A progressive JPEG past the coefficients' limit (its header is enough) is
 // set as it is, and the log says it is too large, and why.
 TEST_F(WholePictureTest, AJpegTooLargeToDecodeIsSetAsItIsWithTheReason) {
-  auto bytes = MakeJpegRows({.width = 16, .height = 16, .progressive = true, .lumaH = 1, .lumaV = 1},
-                            [](int, JSAMPLE* row) { std::fill(row, row + 48, 90); });
-  for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
-      // 10000 x 7000 pixels: 401 MiB of coefficients.
-      bytes[i + 5] = 7000 >> 8, bytes[i + 6] = 7000 & 0xFF, bytes[i + 7] = 10000 >> 8, bytes[i + 8] = 10000 & 0xFF;
-      break;
-    }
-  }
+  const auto bytes = JpegPastTheCoefficientLimit();
+  ASSERT_FALSE(bytes.empty());
   const std::string picture = pics_ + "huge.jpg";
   WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(RunQuorshift(), 0);
