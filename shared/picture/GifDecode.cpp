@@ -92,8 +92,12 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
     // Rows arrive in four passes, each a sparse set of the frame's rows: each
     // row goes straight to its place in the reduced picture, and the frame is
     // never held. The screen around the frame stays clear.
+    // Opaque: no transparent colour, a table that covers every index, and a
+    // frame that covers the screen.
+    const bool opaque = transparent < 0 && colors->ColorCount >= 256 && image.Left == 0 && image.Top == 0 &&
+                        image.Width >= width && image.Height >= height;
     ScatterReducer scatter;
-    scatter.Start(width, height, target);
+    scatter.Start(width, height, target, opaque);
     constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
       for (int row = kStart[pass]; row < image.Height; row += kStep[pass]) {

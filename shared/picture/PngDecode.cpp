@@ -51,6 +51,7 @@ bool ReadPixels(png_structp png, png_infop info, TargetSize target, DecodedPictu
   const png_uint_32 height = png_get_image_height(png, info);
   const int colorType = png_get_color_type(png, info);
   const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  const bool opaque = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);  // palettes, grey below 8 bits and tRNS become RGB(A)
   png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
@@ -69,7 +70,7 @@ bool ReadPixels(png_structp png, png_infop info, TargetSize target, DecodedPictu
     reducer.Finish(picture);
     return true;
   }
-  scatter.Start(static_cast<int>(width), static_cast<int>(height), target);
+  scatter.Start(static_cast<int>(width), static_cast<int>(height), target, opaque);
   for (int pass = 0; pass < 7; ++pass) {
     // libpng passes over a pass that holds no pixel of this picture.
     const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);

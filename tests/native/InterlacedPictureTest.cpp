@@ -81,9 +81,11 @@ TEST(InterlacedPictureTest, AnAdam7PngDecodesAsTheSamePictureStoredRowByRow) {
       if (channel == 3) return (x + y / 2) % 5 == 0 ? 0 : (x + y) % 5 == 1 ? maximum : value;
       return value;
     };
-    // Wide and flat, to be reduced by more than 257.
+    // Wide and flat, to be reduced by more than 257, and by more than 4104
+    // (the wide sums of an opaque picture).
     std::vector<std::pair<int, int>> sizes(std::begin(kSizes), std::end(kSizes));
     sizes.emplace_back(1100, 5);
+    sizes.emplace_back(8300, 3);
     for (const auto& [width, height] : sizes) {
       PngShape shape{.width = width, .height = height, .colorType = c.colorType, .bitDepth = c.bitDepth,
                      .palette = c.palette, .transparency = c.transparency};
@@ -91,7 +93,7 @@ TEST(InterlacedPictureTest, AnAdam7PngDecodesAsTheSamePictureStoredRowByRow) {
       shape.interlaced = true;
       const auto interlaced = MakePng(shape, sample);
       auto boxes = Boxes(width, height);
-      if (width == 1100) boxes.push_back({3, 2});
+      if (width > 1000) boxes.push_back({3, 2});
       for (const TargetSize box : boxes) {
         const std::string where = Describe(c.name, width, height, box);
         ExpectSamePicture(DecodePng(interlaced, box, "i.png"), DecodePng(plain, box, "p.png"), where);
@@ -103,25 +105,33 @@ TEST(InterlacedPictureTest, AnAdam7PngDecodesAsTheSamePictureStoredRowByRow) {
 
 // An interlaced GIF's first frame decodes to exactly the pixels of the same
 // frame stored row by row: on its screen, at an offset, with a transparent
-// colour, and running past the screen's edges.
+// colour, running past the screen's edges, and with a full colour table and
+// nothing clear (summed as opaque).
 TEST(InterlacedPictureTest, AnInterlacedGifDecodesAsTheSameFrameStoredRowByRow) {
   const auto index = [](int x, int y) { return Noise(x, y, 0) % 4; };
+  const auto anyIndex = [](int x, int y) { return Noise(x, y, 1) % 256; };
+  const auto eightIndices = [](int x, int y) { return Noise(x, y, 2) % 8; };
   const struct {
     const char* name;
     int screenWidth, screenHeight;
     GifFrame frame;
+    int colours;
   } cases[] = {
-      {"frame fills its screen", 67, 45, {0, 0, 67, 45, false, -1, index}},
-      {"frame within the screen, index 1 transparent", 67, 45, {5, 3, 40, 30, false, 1, index}},
-      {"frame past the screen's edges", 67, 45, {50, 40, 30, 20, false, 2, index}},
-      {"one row", 203, 1, {0, 0, 203, 1, false, -1, index}},
-      {"large, wide and flat", 1100, 9, {3, 1, 1090, 7, false, 0, index}},
+      {"frame fills its screen", 67, 45, {0, 0, 67, 45, false, -1, index}, 4},
+      {"frame within the screen, index 1 transparent", 67, 45, {5, 3, 40, 30, false, 1, index}, 4},
+      {"frame past the screen's edges", 67, 45, {50, 40, 30, 20, false, 2, index}, 4},
+      {"one row", 203, 1, {0, 0, 203, 1, false, -1, index}, 4},
+      {"large, wide and flat", 1100, 9, {3, 1, 1090, 7, false, 0, index}, 4},
+      {"256 colours, none clear", 203, 151, {0, 0, 203, 151, false, -1, anyIndex}, 256},
+      {"256 colours, wide and flat", 8300, 3, {0, 0, 8300, 3, false, -1, anyIndex}, 256},
+      {"256 colours, frame within the screen", 203, 151, {1, 2, 200, 140, false, -1, anyIndex}, 256},
+      {"256 colours, index 7 transparent", 203, 151, {0, 0, 203, 151, false, 7, eightIndices}, 256},
   };
   for (const auto& c : cases) {
     GifFrame frame = c.frame;
-    const auto plain = MakeGif(c.screenWidth, c.screenHeight, {frame});
+    const auto plain = MakeGif(c.screenWidth, c.screenHeight, {frame}, c.colours);
     frame.interlaced = true;
-    const auto interlaced = MakeGif(c.screenWidth, c.screenHeight, {frame});
+    const auto interlaced = MakeGif(c.screenWidth, c.screenHeight, {frame}, c.colours);
     auto boxes = Boxes(c.screenWidth, c.screenHeight);
     boxes.push_back({3, 2});
     for (const TargetSize box : boxes) {
@@ -135,10 +145,10 @@ TEST(InterlacedPictureTest, AnInterlacedGifDecodesAsTheSameFrameStoredRowByRow) 
 // The stated bound of an interlaced decode: the result, the sums of a
 // reduction, a few rows of the picture's width, and the libraries' own
 // state (zlib's window, giflib's tables).
-long long InterlacedBound(int width, int height, TargetSize box) {
+long long InterlacedBound(int width, int height, TargetSize box, bool opaque) {
   const int factor = ReductionFactor(width, height, box);
   const long long pixels = 1LL * ((width + factor - 1) / factor) * ((height + factor - 1) / factor);
-  return pixels * (4 + ScatterReducer::SumBytesPerPixel(factor)) + 4LL * width * 4 + (512 << 10);
+  return pixels * (4 + ScatterReducer::SumBytesPerPixel(factor, opaque)) + 4LL * width * 4 + (512 << 10);
 }
 
 // An interlaced picture of 4000 x 4000 pixels (16 million) is never held at
@@ -153,16 +163,28 @@ TEST(InterlacedPictureTest, AnInterlacedPictureIsNeverHeldWhole) {
     for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2 || y % 7 == 0;
   };
   const auto gifIndex = [](int x, int y) { return x >= kSide / 2 || y % 7 == 0 ? 3 : 0; };
+  const auto greyAlphaRow = [](int y, png_byte* row) {
+    for (int x = 0; x < kSide; ++x) row[2 * x] = row[2 * x + 1] = static_cast<png_byte>(x >= kSide / 2 || y % 7 == 0 ? 255 : 0);
+  };
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
     DecodedPicture (*decode)(std::span<const std::uint8_t>, TargetSize, std::string_view);
+    bool opaque;
   } pictures[] = {
       {"1-bit Adam7 PNG",
        MakePngRows({.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
                    bilevelRow),
-       DecodePng},
-      {"interlaced GIF", MakeGif(kSide, kSide, {GifFrame{0, 0, kSide, kSide, true, -1, gifIndex}}), DecodeGif},
+       DecodePng, true},
+      {"grey and alpha Adam7 PNG",
+       MakePngRows(
+           {.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .bitDepth = 8, .interlaced = true},
+           greyAlphaRow),
+       DecodePng, false},
+      {"interlaced GIF of 256 colours", MakeGif(kSide, kSide, {GifFrame{0, 0, kSide, kSide, true, -1, gifIndex}}, 256),
+       DecodeGif, true},
+      {"interlaced GIF of 4 colours", MakeGif(kSide, kSide, {GifFrame{0, 0, kSide, kSide, true, -1, gifIndex}}),
+       DecodeGif, false},
   };
   for (const auto& picture : pictures) {
     for (const TargetSize box : {TargetSize{384, 240}, TargetSize{1024, 768}, TargetSize{}}) {
@@ -170,11 +192,11 @@ TEST(InterlacedPictureTest, AnInterlacedPictureIsNeverHeldWhole) {
       DecodedPicture decoded;
       const auto peak = HeapPeakOf([&] { decoded = picture.decode(picture.bytes, box, "big"); });
       ASSERT_TRUE(peak.has_value());
-      const long long bound = InterlacedBound(kSide, kSide, box);
+      const long long bound = InterlacedBound(kSide, kSide, box, picture.opaque);
       std::printf("%s: peak %.2f MiB, bound %.2f MiB (%d x %d)\n", where.c_str(), *peak / 1048576.0,
                   bound / 1048576.0, decoded.width, decoded.height);
       EXPECT_LE(*peak, bound) << where;
-      EXPECT_EQ(PixelAt(decoded, decoded.width / 4, decoded.height / 2 + 1)[3], 255) << where;
+      EXPECT_EQ(PixelAt(decoded, decoded.width * 3 / 4, decoded.height / 2 + 1)[3], 255) << where;
     }
   }
 }

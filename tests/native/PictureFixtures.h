@@ -183,8 +183,10 @@ struct GifFrame {
   std::function<int(int x, int y)> index;
 };
 
-// A GIF the test makes itself, its frames pixel by pixel: palette 0 red, 1 green, 2 blue, 3 white.
-inline std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames) {
+// A GIF the test makes itself, its frames pixel by pixel: palette 0 red, 1
+// green, 2 blue, 3 white, and greys after them up to `colours` (a power of 2).
+inline std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames,
+                                         int colours = 4) {
   std::vector<std::uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes,
@@ -194,8 +196,12 @@ inline std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, cons
                                 return length;
                               },
                               &error);
-  const GifColorType colors[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
+  std::vector<GifColorType> colors = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
+  for (int i = 4; i < colours; ++i) {
+    const auto grey = static_cast<GifByteType>(i);
+    colors.push_back({grey, grey, grey});
+  }
+  ColorMapObject* map = GifMakeMapObject(colours, colors.data());
   EGifSetGifVersion(gif, true);
   EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
   for (const auto& frame : frames) {

@@ -20,6 +20,7 @@ struct LargePicture {
   const char* file;
   int width, height;
   LargeKind kind;
+  bool opaque;  // an interlaced picture's: only colour is summed
   long long coefficientBytes;  // a progressive JPEG's, as libjpeg holds them
   std::array<int, 3> left, right;  // the colours of its halves
   std::function<std::vector<std::uint8_t>()> make;
@@ -40,7 +41,7 @@ inline std::vector<LargePicture> LargestPictures() {
     };
   };
   return {
-      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", kSide, kSide, LargeKind::Interlaced, 0, kBlack, kWhite,
+      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", kSide, kSide, LargeKind::Interlaced, true, 0, kBlack, kWhite,
        [] {
          return MakePngRows({.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1,
                              .interlaced = true},
@@ -48,20 +49,22 @@ inline std::vector<LargePicture> LargestPictures() {
                               for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2;
                             });
        }},
-      {"10000 x 10000 interlaced GIF", "interlaced.gif", kSide, kSide, LargeKind::Interlaced, 0, kRed, kWhite,
+      // 256 colours, none transparent.
+      {"10000 x 10000 interlaced GIF", "interlaced.gif", kSide, kSide, LargeKind::Interlaced, true, 0, kRed, kWhite,
        [] {
          return MakeGif(kSide, kSide,
-                        {GifFrame{0, 0, kSide, kSide, true, -1, [](int x, int) { return x >= kSide / 2 ? 3 : 0; }}});
+                        {GifFrame{0, 0, kSide, kSide, true, -1, [](int x, int) { return x >= kSide / 2 ? 3 : 0; }}},
+                        256);
        }},
       // 750 x 1000 blocks of 64 coefficients of 2 bytes for each of the three components.
-      {"48 MP progressive JPEG, 4:4:4", "progressive.jpg", 6000, 8000, LargeKind::ProgressiveJpeg, 288'000'000LL,
+      {"48 MP progressive JPEG, 4:4:4", "progressive.jpg", 6000, 8000, LargeKind::ProgressiveJpeg, false, 288'000'000LL,
        kOrange, kTeal,
        [halves] {
          return MakeJpegRows(
              {.width = 6000, .height = 8000, .progressive = true, .lumaH = 1, .lumaV = 1, .quality = 90},
              halves(6000));
        }},
-      {"200 MP baseline JPEG, 4:2:0", "baseline.jpg", 12240, 16320, LargeKind::BaselineJpeg, 0, kOrange, kTeal,
+      {"200 MP baseline JPEG, 4:2:0", "baseline.jpg", 12240, 16320, LargeKind::BaselineJpeg, false, 0, kOrange, kTeal,
        [halves] { return MakeJpegRows({.width = 12240, .height = 16320, .quality = 90}, halves(12240)); }},
   };
 }
@@ -88,7 +91,7 @@ inline long long DecodeBound(const LargePicture& picture, TargetSize target) {
   long long working = picture.coefficientBytes;
   if (picture.kind == LargeKind::Interlaced) {
     const int factor = ReductionFactor(picture.width, picture.height, target);
-    working = pixels * ScatterReducer::SumBytesPerPixel(factor) + 4LL * picture.width * 4;
+    working = pixels * ScatterReducer::SumBytesPerPixel(factor, picture.opaque) + 4LL * picture.width * 4;
   }
   return 4 * pixels + working + kDecodeRoom;
 }
