@@ -41,7 +41,8 @@ void RefusePicture(std::string_view name, std::string_view cause) {
 }
 
 void RefuseTooLarge(std::string_view name, std::uint64_t width, std::uint64_t height, std::string_view reason) {
-  std::string cause = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+  std::string cause =
+      "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
   if (!reason.empty()) cause += ": " + std::string(reason);
   RefusePicture(name, cause);
 }

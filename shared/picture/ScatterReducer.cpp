@@ -19,7 +19,8 @@ using Rows = std::vector<std::vector<Sum>>;
 
 template <typename Sum>
 Rows<Sum> MakeRows(int outWidth, int outHeight, int channels) {
-  return Rows<Sum>(static_cast<std::size_t>(outHeight), std::vector<Sum>(static_cast<std::size_t>(outWidth) * channels));
+  return Rows<Sum>(static_cast<std::size_t>(outHeight),
+                   std::vector<Sum>(static_cast<std::size_t>(outWidth) * channels));
 }
 
 }  // namespace

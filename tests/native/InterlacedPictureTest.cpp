@@ -35,7 +35,8 @@ struct PngCase {
 std::vector<png_color> Palette(int size) {
   std::vector<png_color> colors;
   for (int i = 0; i < size; ++i) {
-    colors.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 89)});
+    colors.push_back(
+        {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 89)});
   }
   return colors;
 }
@@ -72,8 +73,8 @@ TEST(InterlacedPictureTest, AnAdam7PngDecodesAsTheSamePictureStoredRowByRow) {
       {"16-bit RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 16, {}, {}},
   };
   for (const PngCase& c : cases) {
-    const int maximum = c.colorType == PNG_COLOR_TYPE_PALETTE ? static_cast<int>(c.palette.size()) - 1
-                                                              : (1 << c.bitDepth) - 1;
+    const int maximum =
+        c.colorType == PNG_COLOR_TYPE_PALETTE ? static_cast<int>(c.palette.size()) - 1 : (1 << c.bitDepth) - 1;
     const auto sample = [&](int x, int y, int channel) {
       const int value = Noise(x, y, channel) % (maximum + 1);
       // Alpha 0 and 255 often, as in real pictures, and every value between.
@@ -87,8 +88,12 @@ TEST(InterlacedPictureTest, AnAdam7PngDecodesAsTheSamePictureStoredRowByRow) {
     sizes.emplace_back(1100, 5);
     sizes.emplace_back(8300, 3);
     for (const auto& [width, height] : sizes) {
-      PngShape shape{.width = width, .height = height, .colorType = c.colorType, .bitDepth = c.bitDepth,
-                     .palette = c.palette, .transparency = c.transparency};
+      PngShape shape{.width = width,
+                     .height = height,
+                     .colorType = c.colorType,
+                     .bitDepth = c.bitDepth,
+                     .palette = c.palette,
+                     .transparency = c.transparency};
       const auto plain = MakePng(shape, sample);
       shape.interlaced = true;
       const auto interlaced = MakePng(shape, sample);
@@ -164,7 +169,8 @@ TEST(InterlacedPictureTest, AnInterlacedPictureIsNeverHeldWhole) {
   };
   const auto gifIndex = [](int x, int y) { return x >= kSide / 2 || y % 7 == 0 ? 3 : 0; };
   const auto greyAlphaRow = [](int y, png_byte* row) {
-    for (int x = 0; x < kSide; ++x) row[2 * x] = row[2 * x + 1] = static_cast<png_byte>(x >= kSide / 2 || y % 7 == 0 ? 255 : 0);
+    for (int x = 0; x < kSide; ++x)
+      row[2 * x] = row[2 * x + 1] = static_cast<png_byte>(x >= kSide / 2 || y % 7 == 0 ? 255 : 0);
   };
   const struct {
     const char* name;
@@ -173,8 +179,9 @@ TEST(InterlacedPictureTest, AnInterlacedPictureIsNeverHeldWhole) {
     bool opaque;
   } pictures[] = {
       {"1-bit Adam7 PNG",
-       MakePngRows({.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
-                   bilevelRow),
+       MakePngRows(
+           {.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
+           bilevelRow),
        DecodePng, true},
       {"grey and alpha Adam7 PNG",
        MakePngRows(
@@ -193,8 +200,8 @@ TEST(InterlacedPictureTest, AnInterlacedPictureIsNeverHeldWhole) {
       const auto peak = HeapPeakOf([&] { decoded = picture.decode(picture.bytes, box, "big"); });
       ASSERT_TRUE(peak.has_value());
       const long long bound = InterlacedBound(kSide, kSide, box, picture.opaque);
-      std::printf("%s: peak %.2f MiB, bound %.2f MiB (%d x %d)\n", where.c_str(), *peak / 1048576.0,
-                  bound / 1048576.0, decoded.width, decoded.height);
+      std::printf("%s: peak %.2f MiB, bound %.2f MiB (%d x %d)\n", where.c_str(), *peak / 1048576.0, bound / 1048576.0,
+                  decoded.width, decoded.height);
       EXPECT_LE(*peak, bound) << where;
       EXPECT_EQ(PixelAt(decoded, decoded.width * 3 / 4, decoded.height / 2 + 1)[3], 255) << where;
     }

@@ -20,8 +20,8 @@ struct LargePicture {
   const char* file;
   int width, height;
   LargeKind kind;
-  bool opaque;  // an interlaced picture's: only colour is summed
-  long long coefficientBytes;  // a progressive JPEG's, as libjpeg holds them
+  bool opaque;                     // an interlaced picture's: only colour is summed
+  long long coefficientBytes;      // a progressive JPEG's, as libjpeg holds them
   std::array<int, 3> left, right;  // the colours of its halves
   std::function<std::vector<std::uint8_t>()> make;
 };
@@ -41,13 +41,14 @@ inline std::vector<LargePicture> LargestPictures() {
     };
   };
   return {
-      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", kSide, kSide, LargeKind::Interlaced, true, 0, kBlack, kWhite,
+      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", kSide, kSide, LargeKind::Interlaced, true, 0, kBlack,
+       kWhite,
        [] {
-         return MakePngRows({.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1,
-                             .interlaced = true},
-                            [](int, png_byte* row) {
-                              for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2;
-                            });
+         return MakePngRows(
+             {.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
+             [](int, png_byte* row) {
+               for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2;
+             });
        }},
       // 256 colours, none transparent.
       {"10000 x 10000 interlaced GIF", "interlaced.gif", kSide, kSide, LargeKind::Interlaced, true, 0, kRed, kWhite,
@@ -61,8 +62,7 @@ inline std::vector<LargePicture> LargestPictures() {
        kOrange, kTeal,
        [halves] {
          return MakeJpegRows(
-             {.width = 6000, .height = 8000, .progressive = true, .lumaH = 1, .lumaV = 1, .quality = 90},
-             halves(6000));
+             {.width = 6000, .height = 8000, .progressive = true, .lumaH = 1, .lumaV = 1, .quality = 90}, halves(6000));
        }},
       {"200 MP baseline JPEG, 4:2:0", "baseline.jpg", 12240, 16320, LargeKind::BaselineJpeg, false, 0, kOrange, kTeal,
        [halves] { return MakeJpegRows({.width = 12240, .height = 16320, .quality = 90}, halves(12240)); }},
