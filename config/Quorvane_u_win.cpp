@@ -256,8 +256,9 @@ void TLockScreenForm::AppStartup() {
     if (!copyOfGonePicture_) startFolder = StartFolderOf(current, AnsiLeadBytes());
     try {
       LoadPicture(current);
-    } catch (const std::exception&) {
-      AddToLog("Could not load image file: " + current);
+    } catch (const std::exception& error) {
+      // Why, too: a picture too large for this program is not a broken one.
+      AddToLog("Could not load image file: " + current + " (" + error.what() + ")");
     }
     if (!copyOfGonePicture_) SetControlText(kFileEdit, current);
   }

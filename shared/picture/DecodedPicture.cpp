@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include "AsciiText.h"
 
@@ -39,22 +40,40 @@ void RefusePicture(std::string_view name, std::string_view cause) {
   throw QuorvaneError("Cannot load " + std::string(name) + ": " + std::string(cause));
 }
 
-void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height) {
+void RefuseTooLarge(std::string_view name, std::uint64_t width, std::uint64_t height, std::string_view reason) {
+  std::string cause =
+      "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+  if (!reason.empty()) cause += ": " + std::string(reason);
+  RefusePicture(name, cause);
+}
+
+void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height, std::int64_t maxPixels) {
   if (width == 0 || height == 0) RefusePicture(name, "the picture has no pixels");
-  if (width > kMaxPictureSide || height > kMaxPictureSide ||
-      width * height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    RefusePicture(name, "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels)");
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > static_cast<std::uint64_t>(maxPixels)) {
+    RefuseTooLarge(name, width, height);
   }
 }
 
+namespace {
+
+// A 32-bit program's address space can run out within the limits.
+[[noreturn]] void RefuseOutOfMemory(std::string_view name) {
+  RefusePicture(name, "there is not enough memory to decode the picture");
+}
+
+}  // namespace
+
 DecodedPicture DecodePixels(PictureFormat format, ByteSource& source, TargetSize target, std::string_view name) {
-  switch (format) {
-    case PictureFormat::Jpeg: return DecodeJpeg(source, target, name);
-    case PictureFormat::Png: return DecodePng(source, target, name);
-    case PictureFormat::Gif: return DecodeGif(source, target, name);
-    case PictureFormat::Bmp: return DecodeBmp(source, target, name);
-    default: RefusePicture(name, "the picture's format is not decoded into pixels");
+  try {
+    switch (format) {
+      case PictureFormat::Jpeg: return DecodeJpeg(source, target, name);
+      case PictureFormat::Png: return DecodePng(source, target, name);
+      case PictureFormat::Gif: return DecodeGif(source, target, name);
+      case PictureFormat::Bmp: return DecodeBmp(source, target, name);
+      default: RefusePicture(name, "the picture's format is not decoded into pixels");
+    }
+  } catch (const std::bad_alloc&) {
+    RefuseOutOfMemory(name);
   }
 }
 
@@ -76,5 +95,9 @@ void DecodePixelRowsFromFile(PictureFormat format, const std::string& path, Targ
   std::ifstream file(path, std::ios::binary);
   if (!file) RefusePicture(path, "the file cannot be read");
   StreamSource source(file);
-  DecodeJpegRows(source, target, path, sink);
+  try {
+    DecodeJpegRows(source, target, path, sink);
+  } catch (const std::bad_alloc&) {
+    RefuseOutOfMemory(path);
+  }
 }

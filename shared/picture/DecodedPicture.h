@@ -30,9 +30,22 @@ struct TargetSize {
   int height = 0;
 };
 
-// What no header may claim: more pixels on a side, or in all.
+// What no header may claim: more pixels on a side, or in all. PNG, GIF and
+// BMP are read pixel by pixel, and a picture decoded at its full size is held
+// whole: kMaxPicturePixels is their true cost.
 inline constexpr int kMaxPictureSide = 32768;
 inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
+// libjpeg reduces each 8 x 8 block as it reads it, so a JPEG decoded at a
+// reduced scale costs far less than its pixels: the largest phone photos
+// (200 million pixels) pass. What it is decoded into is still held to
+// kMaxPicturePixels.
+inline constexpr std::int64_t kMaxJpegPixels = 250'000'000;
+// A JPEG of several scans (progressive, as editors and web services save
+// photos) is decoded from all its coefficients held at once: 2 bytes a sample
+// of each component at its own resolution, 288 MB for 48 million pixels with
+// colour at full resolution. libjpeg is given room for this much, which takes
+// a 64-million-pixel photo at full colour resolution, and no more.
+inline constexpr std::int64_t kMaxJpegCoefficientBytes = std::int64_t{384} << 20;
 
 enum class PictureFormat { Jpeg, Png, Gif, Bmp, Icon, Wmf, Emf };
 
@@ -47,7 +60,12 @@ PictureFormat RequireFormatForExtension(std::string_view fileName);
 // The one check of a picture's size, for every decoder and loader as soon as
 // it knows the size and before any buffer is sized for it: refuses a side of
 // no pixels, or sizes past the limits ("the picture is too large (W x H pixels)").
-void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height);
+void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height,
+                      std::int64_t maxPixels = kMaxPicturePixels);
+// Raises "Cannot load <name>: the picture is too large (W x H pixels)", with
+// ": <reason>" after it when one is given.
+[[noreturn]] void RefuseTooLarge(std::string_view name, std::uint64_t width, std::uint64_t height,
+                                 std::string_view reason = {});
 
 // Where a decoder reads its bytes: all in memory, or piece by piece from a
 // stream, so that a large file is never held whole.

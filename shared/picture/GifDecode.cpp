@@ -1,5 +1,6 @@
 // GIF through giflib: the first frame on its logical screen, with its
-// transparent colour, streamed row by row into the reduced picture.
+// transparent colour, streamed row by row into the reduced picture, in the
+// order the file holds the rows.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
+#include "picture/ScatterReducer.h"
 
 namespace {
 
@@ -68,20 +70,6 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
   const int height = gif->SHeight > 0 ? gif->SHeight : image.Top + image.Height;
   CheckPictureSize(name, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 
-  // Interlaced rows arrive in four passes: their colour indices are held
-  // first; other frames stream.
-  std::vector<GifPixelType> indices;
-  if (image.Interlace) {
-    indices.resize(static_cast<std::size_t>(image.Width) * image.Height);
-    constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-      for (int row = kStart[pass]; row < image.Height; row += kStep[pass]) {
-        if (DGifGetLine(gif.get(), &indices[static_cast<std::size_t>(row) * image.Width], image.Width) == GIF_ERROR) {
-          RefuseGif(name, gif->Error);
-        }
-      }
-    }
-  }
   // Each index's pixel: the transparent one, and those past the colour table, clear.
   std::uint8_t palette[256][4] = {};
   for (int index = 0; index < std::min(colors->ColorCount, 256); ++index) {
@@ -92,12 +80,38 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
     palette[index][2] = color.Red;
     palette[index][3] = 255;
   }
-  RowReducer reducer;
-  reducer.Start(width, height, target);
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * 4);
   std::vector<GifPixelType> line(static_cast<std::size_t>(image.Width));
   // The frame's pixels that land on the screen; the rest of a row is clear.
   const int shown = std::clamp(width - image.Left, 0, image.Width);
+  const auto readLine = [&] {
+    if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
+  };
+  DecodedPicture picture;
+  if (image.Interlace) {
+    // Rows arrive in four passes, each a sparse set of the frame's rows: each
+    // row goes straight to its place in the reduced picture, and the frame is
+    // never held. The screen around the frame stays clear.
+    // Opaque: no transparent colour, a table that covers every index, and a
+    // frame that covers the screen.
+    const bool opaque = transparent < 0 && colors->ColorCount >= 256 && image.Left == 0 && image.Top == 0 &&
+                        image.Width >= width && image.Height >= height;
+    ScatterReducer scatter;
+    scatter.Start(width, height, target, opaque);
+    constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int row = kStart[pass]; row < image.Height; row += kStep[pass]) {
+        readLine();
+        std::uint8_t* out = canvas.data();
+        for (int x = 0; x < shown; ++x, out += 4) std::memcpy(out, palette[line[x]], 4);
+        scatter.AddPixels(image.Top + row, image.Left, 1, canvas.data(), shown);
+      }
+    }
+    scatter.Finish(picture);
+    return picture;
+  }
+  RowReducer reducer;
+  reducer.Start(width, height, target);
   const bool fillsRows = image.Left == 0 && shown == width;
   for (int y = 0; y < height; ++y) {
     const int row = y - image.Top;
@@ -107,19 +121,12 @@ DecodedPicture DecodeGif(ByteSource& source, TargetSize target, std::string_view
       continue;
     }
     if (!fillsRows) std::fill(canvas.begin(), canvas.end(), 0);
-    const GifPixelType* rowIndices = nullptr;
-    if (image.Interlace) {
-      rowIndices = &indices[static_cast<std::size_t>(row) * image.Width];
-    } else {
-      if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) RefuseGif(name, gif->Error);
-      rowIndices = line.data();
-    }
+    readLine();
     // The largest picture's every pixel passes here.
     std::uint8_t* out = canvas.data() + static_cast<std::size_t>(image.Left) * 4;
-    for (int x = 0; x < shown; ++x, out += 4) std::memcpy(out, palette[rowIndices[x]], 4);
+    for (int x = 0; x < shown; ++x, out += 4) std::memcpy(out, palette[line[x]], 4);
     reducer.AddRow(canvas.data());
   }
-  DecodedPicture picture;
   reducer.Finish(picture);
   return picture;
 }

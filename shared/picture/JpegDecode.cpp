@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -19,6 +20,10 @@
 #include "win/ScopeExit.h"
 
 namespace {
+
+// libjpeg's buffers besides the coefficients: a few rows of blocks of the
+// picture's width, at most a few megabytes.
+constexpr std::int64_t kJpegBufferBytes = std::int64_t{32} << 20;
 
 // A warning (a file cut short, bad data in a scan) is a refusal too: the
 // decoder would fill the rest with grey. Stray bytes between markers, common
@@ -93,21 +98,22 @@ void TermSource(j_decompress_ptr) {}
 bool ReadHeader(jpeg_decompress_struct& info, JpegErrorManager& errors, SourceManager& input) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
-  // A progressive file holds every coefficient of the picture; past this a
-  // few hundred crafted bytes could claim hundreds of megabytes.
-  info.mem->max_memory_to_use = 256L << 20;
+  // The coefficients of a file of several scans, checked against their limit
+  // before they are allocated, and room for libjpeg's other buffers. With no
+  // backing store, a file that needs more is refused rather than read.
+  info.mem->max_memory_to_use = static_cast<long>(kMaxJpegCoefficientBytes + kJpegBufferBytes);
   info.src = &input.base;
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   return true;
 }
 
-bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, TargetSize target, int orientation,
+bool ReadPixels(jpeg_decompress_struct& info, JpegErrorManager& errors, unsigned scale, int orientation,
                 PictureRowSink& sink, std::vector<JSAMPLE>& row, std::vector<JSAMPLE>& converted) {
   if (setjmp(errors.jump)) return false;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  info.scale_num = ScaleFor(info.image_width, info.image_height, target);
+  info.scale_num = scale;
   info.scale_denom = 8;
   info.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&info);
@@ -166,6 +172,57 @@ int OrientationOf(const jpeg_decompress_struct& info) {
   RefusePicture(name, std::string("not a readable JPEG picture (") + errors.message + ")");
 }
 
+// What libjpeg allocates for the coefficients of a file of several scans: a
+// block of 64 two-byte coefficients for every 8 x 8 samples of each
+// component, at the component's own sampling, padded to whole units.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    const auto padded = [](std::uint64_t blocks, std::uint64_t unit) { return (blocks + unit - 1) / unit * unit; };
+    bytes += padded(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
+             padded(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor)) *
+             sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
+
+// Past the libraries' own checks: what this picture would hold, refused
+// before libjpeg allocates it.
+void CheckJpegCost(const jpeg_decompress_struct& info, unsigned scale, std::string_view name) {
+  const std::uint64_t width = info.image_width, height = info.image_height;
+  const std::uint64_t outWidth = (width * scale + 7) / 8, outHeight = (height * scale + 7) / 8;
+  if (outWidth * outHeight > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    RefuseTooLarge(name, width, height,
+                   "decoded at " + std::to_string(outWidth) + " x " + std::to_string(outHeight) +
+                       ", it would hold more than " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                       " million pixels");
+  }
+  // libjpeg's own test: several scans, or one scan that holds only some of the components.
+  if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return;
+  const std::uint64_t bytes = CoefficientBytes(info);
+  if (bytes > static_cast<std::uint64_t>(kMaxJpegCoefficientBytes)) {
+    RefuseTooLarge(name, width, height,
+                   std::string(info.progressive_mode ? "as a progressive JPEG" : "as a JPEG of several scans") +
+                       " it needs " + Mebibytes(bytes) + " to decode, more than the " +
+                       Mebibytes(kMaxJpegCoefficientBytes) + " allowed");
+  }
+}
+
+// libjpeg ran out of memory in the middle: the picture is too large for this
+// process (a 32-bit one's address space), not broken.
+[[noreturn]] void RefuseJpegPixels(std::string_view name, const jpeg_decompress_struct& info,
+                                   const JpegErrorManager& errors) {
+  const int code = errors.base.msg_code;
+  if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) {
+    RefuseTooLarge(name, info.image_width, info.image_height,
+                   std::string("there is not enough memory to decode it (") + errors.message + ")");
+  }
+  RefuseJpeg(name, errors);
+}
+
 }  // namespace
 
 DecodedPicture DecodeJpeg(ByteSource& source, TargetSize target, std::string_view name) {
@@ -187,9 +244,9 @@ void DecodeJpegRows(ByteSource& source, TargetSize target, std::string_view name
   input->source = &source;
   const ScopeExit destroy([&info] { jpeg_destroy_decompress(&info); });
   if (!ReadHeader(info, errors, *input)) RefuseJpeg(name, errors);
-  CheckPictureSize(name, info.image_width, info.image_height);
+  CheckPictureSize(name, info.image_width, info.image_height, kMaxJpegPixels);
   const int orientation = OrientationOf(info);
-  if (!ReadPixels(info, errors, StoredTarget(target, orientation), orientation, sink, row, converted)) {
-    RefuseJpeg(name, errors);
-  }
+  const unsigned scale = ScaleFor(info.image_width, info.image_height, StoredTarget(target, orientation));
+  CheckJpegCost(info, scale, name);
+  if (!ReadPixels(info, errors, scale, orientation, sink, row, converted)) RefuseJpegPixels(name, info, errors);
 }

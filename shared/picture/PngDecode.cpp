@@ -8,6 +8,7 @@
 
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
+#include "picture/ScatterReducer.h"
 #include "win/ScopeExit.h"
 
 namespace {
@@ -30,8 +31,7 @@ struct Failure {
 void Warning(png_structp, png_const_charp) {}
 
 // The two steps that libpng may jump out of. Between them the caller checks
-// the size the header claims. `full` holds the whole picture only for
-// interlaced files, whose rows come in several passes.
+// the size the header claims.
 bool ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
@@ -40,38 +40,49 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32
   return true;
 }
 
+// Rows stream into the reducer. An interlaced file's seven passes each hold
+// a sparse grid of the picture (libpng hands them over as they are stored,
+// without its own interlace handling, which would need the whole picture):
+// their pixels go straight to their places in the reduced picture.
 bool ReadPixels(png_structp png, png_infop info, TargetSize target, DecodedPicture& picture, RowReducer& reducer,
-                std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& full) {
+                ScatterReducer& scatter, std::vector<std::uint8_t>& row) {
   if (setjmp(png_jmpbuf(png))) return false;
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   const int colorType = png_get_color_type(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  const bool opaque = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);  // palettes, grey below 8 bits and tRNS become RGB(A)
   png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_bgr(png);
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  row.resize(static_cast<std::size_t>(width) * 4);
 
-  const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  if (passes == 1) {
+  if (!interlaced) {
     reducer.Start(static_cast<int>(width), static_cast<int>(height), target);
-    row.resize(stride);
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, row.data(), nullptr);
       reducer.AddRow(row.data());
     }
-  } else {
-    full.resize(stride * height);
-    for (int pass = 0; pass < passes; ++pass) {
-      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, full.data() + stride * y, nullptr);
+    png_read_end(png, nullptr);
+    reducer.Finish(picture);
+    return true;
+  }
+  scatter.Start(static_cast<int>(width), static_cast<int>(height), target, opaque);
+  for (int pass = 0; pass < 7; ++pass) {
+    // libpng passes over a pass that holds no pixel of this picture.
+    const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+    if (columns == 0 || rows == 0) continue;
+    for (png_uint_32 passRow = 0; passRow < rows; ++passRow) {
+      png_read_row(png, row.data(), nullptr);
+      scatter.AddPixels(static_cast<int>(PNG_ROW_FROM_PASS_ROW(passRow, pass)), PNG_PASS_START_COL(pass),
+                        PNG_PASS_COL_OFFSET(pass), row.data(), static_cast<int>(columns));
     }
-    reducer.Start(static_cast<int>(width), static_cast<int>(height), target);
-    for (png_uint_32 y = 0; y < height; ++y) reducer.AddRow(full.data() + stride * y);
   }
   png_read_end(png, nullptr);
-  reducer.Finish(picture);
+  scatter.Finish(picture);
   return true;
 }
 
@@ -99,10 +110,11 @@ DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view
   const ScopeExit destroy([&png, &info] { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); });
   DecodedPicture picture;
   RowReducer reducer;
-  std::vector<std::uint8_t> row, full;
+  ScatterReducer scatter;
+  std::vector<std::uint8_t> row;
   png_uint_32 width = 0, height = 0;
   if (!info || !ReadHeader(png, info, width, height)) RefusePng(name, failure);
   CheckPictureSize(name, width, height);
-  if (!ReadPixels(png, info, target, picture, reducer, row, full)) RefusePng(name, failure);
+  if (!ReadPixels(png, info, target, picture, reducer, scatter, row)) RefusePng(name, failure);
   return picture;
 }

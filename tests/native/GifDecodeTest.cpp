@@ -1,4 +1,3 @@
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,62 +8,12 @@
 
 namespace {
 
-struct Frame {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool interlaced = false;
-  int transparent = -1;
-  std::function<int(int x, int y)> index;
-};
-
-// A GIF the test makes itself: palette 0 red, 1 green, 2 blue, 3 white.
-std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::vector<Frame>& frames) {
-  std::vector<std::uint8_t> bytes;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&bytes,
-                              [](GifFileType* g, const GifByteType* data, int length) {
-                                auto* out = static_cast<std::vector<std::uint8_t>*>(g->UserData);
-                                out->insert(out->end(), data, data + length);
-                                return length;
-                              },
-                              &error);
-  const GifColorType colors[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
-  for (const auto& frame : frames) {
-    if (frame.transparent >= 0) {
-      GraphicsControlBlock control{0, false, 0, frame.transparent};
-      GifByteType block[4];
-      EGifGCBToExtension(&control, block);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
-    }
-    EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr);
-    std::vector<GifPixelType> line(frame.width);
-    // Interlaced frames are written in pass order, as they are stored.
-    std::vector<int> rows;
-    if (frame.interlaced) {
-      for (const auto& [start, step] : std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-        for (int y = start; y < frame.height; y += step) rows.push_back(y);
-      }
-    } else {
-      for (int y = 0; y < frame.height; ++y) rows.push_back(y);
-    }
-    for (const int y : rows) {
-      for (int x = 0; x < frame.width; ++x) line[x] = static_cast<GifPixelType>(frame.index(x, y));
-      EGifPutLine(gif, line.data(), frame.width);
-    }
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return bytes;
-}
-
 constexpr std::array<int, 4> kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kClear{0, 0, 0, 0};
 
 TEST(GifDecodeTest, FirstFrameOnItsScreenWithTransparency) {
   // A 40 x 30 screen; the frame at (10, 5), 20 x 20: red left, index 1 (transparent) right.
-  const Frame first{10, 5, 20, 20, false, 1, [](int x, int) { return x < 10 ? 0 : 1; }};
-  const Frame second{0, 0, 40, 30, false, -1, [](int, int) { return 2; }};
+  const GifFrame first{10, 5, 20, 20, false, 1, [](int x, int) { return x < 10 ? 0 : 1; }};
+  const GifFrame second{0, 0, 40, 30, false, -1, [](int, int) { return 2; }};
   const auto picture = DecodeGif(MakeGif(40, 30, {first, second}), {}, "a.gif");
   ASSERT_EQ(picture.width, 40);
   ASSERT_EQ(picture.height, 30);
@@ -82,7 +31,7 @@ TEST(GifDecodeTest, FirstFrameOnItsScreenWithTransparency) {
 }
 
 TEST(GifDecodeTest, InterlacedRowsLandInPlaceAndTheBoxReducesThem) {
-  const Frame frame{0, 0, 32, 29, true, -1, [](int, int y) { return y % 2 ? 2 : 0; }};
+  const GifFrame frame{0, 0, 32, 29, true, -1, [](int, int y) { return y % 2 ? 2 : 0; }};
   const auto bytes = MakeGif(32, 29, {frame});
   const auto full = DecodeGif(bytes, {}, "i.gif");
   for (int y = 0; y < 29; ++y) EXPECT_EQ(PixelAt(full, 5, y), y % 2 ? kBlue : kRed) << y;
@@ -93,7 +42,7 @@ TEST(GifDecodeTest, InterlacedRowsLandInPlaceAndTheBoxReducesThem) {
 }
 
 TEST(GifDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
-  const Frame frame{0, 0, 40, 30, false, -1, [](int x, int y) { return (x + y) % 4; }};
+  const GifFrame frame{0, 0, 40, 30, false, -1, [](int x, int y) { return (x + y) % 4; }};
   const auto good = MakeGif(40, 30, {frame});
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> broken = {
       {"empty", {}},

@@ -99,6 +99,69 @@ TEST(JpegDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
   }
 }
 
+// Phones' photos pass in every sampling: one scan (baseline) up to 250 million
+// pixels when reduced, several scans (progressive) up to the coefficients'
+// limit, counted at each component's own sampling. Past them, the refusal
+// says the picture is too large and why, before anything is allocated.
+TEST(JpegDecodeTest, TakesPhonesLargestPhotosAndRefusesLargerOnesAsTooLarge) {
+  const std::string tooLarge = "Cannot load D:\\Pics\\big.jpg: the picture is too large (";
+  const std::string unreadable = "Cannot load D:\\Pics\\big.jpg: not a readable JPEG picture (";
+  struct Case {
+    const char* what;
+    JpegShape shape;  // as made, 16 x 16
+    int width, height;  // as claimed
+    TargetSize target;
+    std::string refusal;  // how the message begins
+  };
+  const JpegShape baseline{.width = 16, .height = 16};
+  const JpegShape progressive444{.width = 16, .height = 16, .progressive = true, .lumaH = 1, .lumaV = 1};
+  const JpegShape progressive422{.width = 16, .height = 16, .progressive = true, .lumaH = 2, .lumaV = 1};
+  const JpegShape progressive420{.width = 16, .height = 16, .progressive = true};
+  const JpegShape progressiveGrey{.width = 16, .height = 16, .components = 1, .progressive = true};
+  const Case cases[] = {
+      {"200 MP baseline, reduced", baseline, 16320, 12240, {384, 240}, unreadable},
+      {"200 MP baseline, 4:4:4", {.width = 16, .height = 16, .lumaH = 1, .lumaV = 1}, 16320, 12240, {3840, 2160},
+       unreadable},
+      {"250 MP baseline", baseline, 16384, 15258, {384, 240}, unreadable},
+      {"past 250 MP", baseline, 16384, 15259, {384, 240}, tooLarge + "16384 x 15259 pixels)"},
+      {"200 MP at full size", baseline, 16320, 12240, {},
+       tooLarge + "16320 x 12240 pixels): decoded at 16320 x 12240, it would hold more than 100 million pixels"},
+      {"200 MP for a box that takes 6/8 of it", baseline, 16320, 12240, {12000, 9000},
+       tooLarge + "16320 x 12240 pixels): decoded at 12240 x 9180, it would hold more than 100 million pixels"},
+      {"200 MP for a box that takes 4/8 of it", baseline, 16320, 12240, {8000, 6000}, unreadable},
+      {"48 MP progressive 4:4:4", progressive444, 8000, 6000, {384, 240}, unreadable},
+      {"64 MP progressive 4:4:4", progressive444, 9248, 6936, {384, 240}, unreadable},
+      {"70 MP progressive 4:4:4", progressive444, 10000, 7000, {384, 240},
+       tooLarge + "10000 x 7000 pixels): as a progressive JPEG it needs 401 MiB to decode, more than the 384 MiB "
+                  "allowed"},
+      {"70 MP progressive 4:2:2", progressive422, 10000, 7000, {384, 240}, unreadable},
+      {"100 MP progressive 4:2:0", progressive420, 12000, 8400, {384, 240}, unreadable},
+      {"200 MP progressive 4:2:0", progressive420, 16320, 12240, {384, 240},
+       tooLarge + "16320 x 12240 pixels): as a progressive JPEG it needs 572 MiB to decode, more than the 384 MiB "
+                  "allowed"},
+      {"200 MP progressive grey", progressiveGrey, 16320, 12240, {384, 240}, unreadable},
+  };
+  for (const Case& c : cases) {
+    const auto made = MakeJpegRows(c.shape, [&](int y, JSAMPLE* row) {
+      for (int i = 0; i < c.shape.width * c.shape.components; ++i) row[i] = static_cast<JSAMPLE>(i * 13 + y * 7);
+    });
+    const auto claiming = JpegClaimingSize(made, c.width, c.height);
+    ASSERT_FALSE(claiming.empty()) << c.what << ": no frame header";
+    try {
+      DecodeJpeg(claiming, c.target, "D:\\Pics\\big.jpg");
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const QuorvaneError& error) {
+      const std::string text = error.what();
+      if (c.refusal == unreadable) {
+        EXPECT_EQ(text.rfind(unreadable, 0), 0u) << c.what << ": " << text;
+        EXPECT_EQ(text.find("Backing store"), std::string::npos) << c.what << ": " << text;
+      } else {
+        EXPECT_EQ(text, c.refusal) << c.what;
+      }
+    }
+  }
+}
+
 TEST(PictureFormatTest, ExtensionsChooseTheDecoder) {
   EXPECT_EQ(FormatForExtension("D:\\Pics\\IMG_0001.JPG"), PictureFormat::Jpeg);
   EXPECT_EQ(FormatForExtension("a.Jpeg"), PictureFormat::Jpeg);

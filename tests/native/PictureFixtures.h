@@ -1,21 +1,39 @@
 #pragma once
 // Pictures the tests make themselves, with the libraries' own encoders.
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "picture/DecodedPicture.h"
 
-// A JPEG the test makes itself: `components` 1 (grey), 3 (RGB) or 4 (CMYK
-// written the Adobe way, inverted).
-inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components, bool progressive,
-                                   const std::function<std::vector<int>(int x, int y)>& pixel) {
+// How a JPEG the test makes itself is stored: `components` 1 (grey), 3 (RGB,
+// stored as YCbCr) or 4 (CMYK written the Adobe way, inverted); the luma's
+// sampling against the colour's, 2 x 2 (4:2:0, libjpeg's default), 2 x 1
+// (4:2:2) or 1 x 1 (4:4:4: colour at full resolution).
+struct JpegShape {
+  int width = 64;
+  int height = 48;
+  int components = 3;
+  bool progressive = false;
+  int lumaH = 2;
+  int lumaV = 2;
+  int quality = 95;
+};
+
+// A JPEG made row by row: `fill(y, row)` gives row y's samples,
+// `components` a pixel. Only the file is held, and for a progressive file
+// libjpeg's own coefficients.
+inline std::vector<std::uint8_t> MakeJpegRows(const JpegShape& shape,
+                                              const std::function<void(int y, JSAMPLE* row)>& fill) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -23,20 +41,21 @@ inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components,
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  info.image_width = static_cast<JDIMENSION>(shape.width);
+  info.image_height = static_cast<JDIMENSION>(shape.height);
+  info.input_components = shape.components;
+  info.in_color_space = shape.components == 1 ? JCS_GRAYSCALE : shape.components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
+  jpeg_set_quality(&info, shape.quality, TRUE);
+  if (shape.components == 3) {
+    info.comp_info[0].h_samp_factor = shape.lumaH;
+    info.comp_info[0].v_samp_factor = shape.lumaV;
+  }
+  if (shape.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(shape.width) * shape.components);
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const auto values = pixel(x, static_cast<int>(info.next_scanline));
-      for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x) * components + c] = static_cast<JSAMPLE>(values[c]);
-    }
+    fill(static_cast<int>(info.next_scanline), row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -45,6 +64,44 @@ inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components,
   std::vector<std::uint8_t> bytes(buffer, buffer + size);
   std::free(buffer);
   return bytes;
+}
+
+// The same JPEG with a frame header (SOF0 or SOF2) that claims another size:
+// what a decoder decides from the header alone. Its scans hold too little data
+// for that size, so a header that passes the limits ends in a refusal of the data.
+inline std::vector<std::uint8_t> JpegClaimingSize(std::vector<std::uint8_t> bytes, int width, int height) {
+  for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+      bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      bytes[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+      bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      bytes[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+      return bytes;
+    }
+  }
+  return {};
+}
+
+// A progressive JPEG of 10000 x 7000 pixels with colour at full resolution, by
+// its header: 401 MiB of coefficients, past the decoder's limit.
+inline std::vector<std::uint8_t> JpegPastTheCoefficientLimit() {
+  const auto small = MakeJpegRows({.width = 16, .height = 16, .progressive = true, .lumaH = 1, .lumaV = 1},
+                                  [](int, JSAMPLE* row) { std::fill(row, row + 48, 90); });
+  return JpegClaimingSize(small, 10000, 7000);
+}
+
+// The same, pixel by pixel, with libjpeg's default sampling.
+inline std::vector<std::uint8_t> MakeJpeg(int width, int height, int components, bool progressive,
+                                   const std::function<std::vector<int>(int x, int y)>& pixel) {
+  return MakeJpegRows({.width = width, .height = height, .components = components, .progressive = progressive},
+                      [&](int y, JSAMPLE* row) {
+                        for (int x = 0; x < width; ++x) {
+                          const auto values = pixel(x, y);
+                          for (int c = 0; c < components; ++c) {
+                            row[static_cast<std::size_t>(x) * components + c] = static_cast<JSAMPLE>(values[c]);
+                          }
+                        }
+                      });
 }
 
 struct PngShape {
@@ -57,8 +114,11 @@ struct PngShape {
   std::vector<png_byte> transparency;  // alpha of each palette entry
 };
 
-// A PNG the test makes itself; `sample(x, y, channel)` gives each sample.
-inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::function<int(int x, int y, int channel)>& sample) {
+// A PNG made row by row: `fill(y, row)` gives row y's samples, one byte
+// each (two, high byte first, at 16 bits), one sample a byte below 8 bits.
+// An interlaced file asks for each row once in each of its seven passes; no
+// more than one row is held.
+inline std::vector<std::uint8_t> MakePngRows(const PngShape& shape, const std::function<void(int y, png_byte* row)>& fill) {
   std::vector<std::uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -77,15 +137,34 @@ inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::funct
     png_set_tRNS(png, info, shape.transparency.data(), static_cast<int>(shape.transparency.size()), nullptr);
   }
   png_write_info(png, info);
+  if (shape.bitDepth < 8) png_set_packing(png);
+  const int passes = png_set_interlace_handling(png);
   const int channels = png_get_channels(png, info);
   const int bytesPerSample = shape.bitDepth == 16 ? 2 : 1;
-  std::vector<std::vector<png_byte>> rows(shape.height, std::vector<png_byte>(shape.width * channels * bytesPerSample));
-  std::vector<png_bytep> pointers;
-  for (int y = 0; y < shape.height; ++y) {
+  std::vector<png_byte> row(static_cast<std::size_t>(shape.width) * channels * bytesPerSample);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < shape.height; ++y) {
+      if (passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass)) fill(y, row.data());
+      png_write_row(png, row.data());
+    }
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+// A PNG the test makes itself; `sample(x, y, channel)` gives each sample.
+inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::function<int(int x, int y, int channel)>& sample) {
+  const int channels = shape.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                       : shape.colorType == PNG_COLOR_TYPE_RGB     ? 3
+                       : shape.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                      : 1;
+  const int bytesPerSample = shape.bitDepth == 16 ? 2 : 1;
+  return MakePngRows(shape, [&](int y, png_byte* row) {
     for (int x = 0; x < shape.width; ++x) {
       for (int c = 0; c < channels; ++c) {
         const int value = sample(x, y, c);
-        png_byte* at = &rows[y][(x * channels + c) * bytesPerSample];
+        png_byte* at = &row[static_cast<std::size_t>(x * channels + c) * bytesPerSample];
         if (bytesPerSample == 2) {
           at[0] = static_cast<png_byte>(value >> 8);
           at[1] = static_cast<png_byte>(value & 0xFF);
@@ -94,11 +173,62 @@ inline std::vector<std::uint8_t> MakePng(const PngShape& shape, const std::funct
         }
       }
     }
-    pointers.push_back(rows[y].data());
+  });
+}
+
+struct GifFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+  int transparent = -1;
+  std::function<int(int x, int y)> index;
+};
+
+// A GIF the test makes itself, its frames pixel by pixel: palette 0 red, 1
+// green, 2 blue, 3 white, and greys after them up to `colours` (a power of 2).
+inline std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames,
+                                         int colours = 4) {
+  std::vector<std::uint8_t> bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes,
+                              [](GifFileType* g, const GifByteType* data, int length) {
+                                auto* out = static_cast<std::vector<std::uint8_t>*>(g->UserData);
+                                out->insert(out->end(), data, data + length);
+                                return length;
+                              },
+                              &error);
+  std::vector<GifColorType> colors = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
+  for (int i = 4; i < colours; ++i) {
+    const auto grey = static_cast<GifByteType>(i);
+    colors.push_back({grey, grey, grey});
   }
-  png_write_image(png, pointers.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  ColorMapObject* map = GifMakeMapObject(colours, colors.data());
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
+  for (const auto& frame : frames) {
+    if (frame.transparent >= 0) {
+      GraphicsControlBlock control{0, false, 0, frame.transparent};
+      GifByteType block[4];
+      EGifGCBToExtension(&control, block);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
+    }
+    EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr);
+    std::vector<GifPixelType> line(frame.width);
+    // Interlaced frames are written in pass order, as they are stored.
+    std::vector<int> rows;
+    if (frame.interlaced) {
+      for (const auto& [start, step] : std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = start; y < frame.height; y += step) rows.push_back(y);
+      }
+    } else {
+      for (int y = 0; y < frame.height; ++y) rows.push_back(y);
+    }
+    for (const int y : rows) {
+      for (int x = 0; x < frame.width; ++x) line[x] = static_cast<GifPixelType>(frame.index(x, y));
+      EGifPutLine(gif, line.data(), frame.width);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
   return bytes;
 }
 

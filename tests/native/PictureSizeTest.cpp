@@ -11,6 +11,7 @@ namespace {
 struct SizeCase {
   std::uint64_t width, height;
   std::optional<std::string> cause;  // nothing: allowed
+  std::int64_t maxPixels = kMaxPicturePixels;
 };
 
 // The one check every decoder and loader calls once it knows a picture's size.
@@ -29,15 +30,21 @@ TEST(PictureSizeTest, LimitsEachSideAndThePixelsInAll) {
       {std::uint64_t{1} << 32, std::uint64_t{1} << 32, tooLarge + "4294967296 x 4294967296 pixels)"},
       {0, 10, "the picture has no pixels"},
       {10, 0, "the picture has no pixels"},
+      // A JPEG reduced while it is decoded: the largest phone photos.
+      {16320, 12240, std::nullopt, kMaxJpegPixels},
+      {16384, 15258, std::nullopt, kMaxJpegPixels},
+      {16384, 15259, tooLarge + "16384 x 15259 pixels)", kMaxJpegPixels},
+      {32769, 7000, tooLarge + "32769 x 7000 pixels)", kMaxJpegPixels},
+      {16320, 12240, tooLarge + "16320 x 12240 pixels)"},
   };
   for (const auto& c : cases) {
     const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
     if (!c.cause) {
-      EXPECT_NO_THROW(CheckPictureSize("a.bmp", c.width, c.height)) << size;
+      EXPECT_NO_THROW(CheckPictureSize("a.bmp", c.width, c.height, c.maxPixels)) << size;
       continue;
     }
     try {
-      CheckPictureSize("a.bmp", c.width, c.height);
+      CheckPictureSize("a.bmp", c.width, c.height, c.maxPixels);
       ADD_FAILURE() << size << " was allowed";
     } catch (const QuorvaneError& error) {
       EXPECT_EQ(std::string(error.what()), "Cannot load a.bmp: " + *c.cause) << size;

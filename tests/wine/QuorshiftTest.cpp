@@ -12,15 +12,19 @@
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
+#include "LargestPictures.h"
 #include "LocalDataFolder.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
+#include "WindowDriver.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
 #include "win/ScopeExit.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
+// After windows.h, which it needs.
+#include <psapi.h>
 
 namespace {
 
@@ -1011,6 +1015,126 @@ TEST_F(WholePictureTest, NoCopyIsMadeForASetThatAPolicyStops) {
   EXPECT_TRUE(ImagesSetThroughTheRuntime().empty());
   for (const char* name : kCopyNames) EXPECT_FALSE(PathExists(CopyFolder() + name)) << name;
   EXPECT_EQ(LogMessages(log_).size(), 1u) << LogForFailure();
+}
+
+// The largest pictures phones, editors and web services make, on a 1024 x 768
+// screen of their own: each is decoded for the copy, the copy shows it, and
+// quorshift's peak working set stays within the bound the README states for
+// the decode (LargestPictures.h) above what a run on a small picture takes.
+class LargestPictureTest : public WholePictureTest {
+ protected:
+  static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+  static constexpr const char* kDesktop = "QuorvaneMemory";
+
+  void SetUp() override {
+    WholePictureTest::SetUp();
+    ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", kDesktop, REG_SZ,
+                                "1024x768", 9),
+              ERROR_SUCCESS);
+    // The set is held open until the run is measured, then the run is ended
+    // with its job (the 32-bit program's PowerShell with it).
+    if (IsWow64()) {
+      ConfigureFake({.recordFile = record_, .sleepMs = 120000}, scratch_);
+    } else {
+      ConfigureFakeRuntime({.recordFile = runtimeRecord_, .step = "SetImageFileAsync", .outcome = "never"});
+    }
+  }
+
+  // Runs quorshift on a folder that holds only `picture`, until it hands a
+  // picture to be set: that picture, and the peak working set so far.
+  std::pair<std::string, long long> RunUntilTheSet(const std::string& picture, const std::vector<std::uint8_t>& bytes) {
+    DeleteTree(pics_.substr(0, pics_.size() - 1));
+    MakeFolders(pics_);
+    WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
+    const std::size_t setsBefore = ImagesSetThroughTheRuntime().size();
+    const UniqueKernelHandle job(::CreateJobObjectA(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    EXPECT_TRUE(::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string desktop = kDesktop;
+    startup.lpDesktop = desktop.data();
+    std::string line = "\"" + app_ + "quorshift.exe\"";
+    PROCESS_INFORMATION created{};
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS | CREATE_SUSPENDED, nullptr,
+                          scratch_.c_str(), &startup, &created)) {
+      ADD_FAILURE() << "quorshift could not be started: error " << ::GetLastError();
+      return {};
+    }
+    const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+    EXPECT_TRUE(::AssignProcessToJobObject(job.get(), process.get()));
+    ::ResumeThread(thread.get());
+    const bool set = WaitUntil(
+        [&] {
+          return ImagesSetThroughTheRuntime().size() > setsBefore ||
+                 ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+        },
+        TestDeadline(120000));
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    const bool measured = ::GetProcessMemoryInfo(process.get(), &memory, sizeof memory);
+    const bool ended = ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+    ::TerminateJobObject(job.get(), 1);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    EXPECT_TRUE(set) << "nothing was set in time";
+    EXPECT_FALSE(ended) << "quorshift ended before its set was measured; " << LogForFailure();
+    EXPECT_TRUE(measured) << "error " << ::GetLastError();
+    const auto images = ImagesSetThroughTheRuntime();
+    return {images.size() > setsBefore ? images.back() : std::string(),
+            static_cast<long long>(memory.PeakWorkingSetSize)};
+  }
+};
+
+TEST_F(LargestPictureTest, TheLargestPicturesAreCopiedWithinTheirStatedMemory) {
+  const std::string small = pics_ + "portrait.jpg";
+  const auto [smallSet, smallPeak] = RunUntilTheSet(small, EncodeJpeg(Portrait(), 95, small));
+  ASSERT_EQ(smallSet.rfind(CopyFolder(), 0), 0u) << smallSet;
+  ASSERT_GT(smallPeak, 0);
+  std::printf("a 200 x 400 JPEG: peak %.1f MiB\n", smallPeak / 1048576.0);
+  const TargetSize screen{kScreenWidth, kScreenHeight};
+  for (const LargePicture& picture : LargestPictures()) {
+    SCOPED_TRACE(picture.name);
+    const std::string path = pics_ + picture.file;
+    const auto [copy, peak] = RunUntilTheSet(path, picture.make());
+    const long long bound = DecodeBound(picture, screen);
+    std::printf("%s: peak %.1f MiB, %.1f MiB above the small picture's; bound %.1f MiB\n", picture.name,
+                peak / 1048576.0, (peak - smallPeak) / 1048576.0, bound / 1048576.0);
+    EXPECT_LE(peak - smallPeak, bound);
+    const auto logged = PathExists(log_) ? ReadFileBytes(log_) : std::string();
+    EXPECT_EQ(logged.find("Could not show the whole picture"), std::string::npos) << logged;
+    if (copy.rfind(CopyFolder(), 0) != 0) {
+      ADD_FAILURE() << "not a copy: " << copy;
+      continue;
+    }
+    // Fitted by height, centred: the picture's halves a quarter of its width off the centre.
+    const std::string copyBytes = ReadFileBytes(copy);
+    const DecodedPicture shown =
+        DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(copyBytes.data()), copyBytes.size()), {}, copy);
+    if (shown.width != kScreenWidth || shown.height != kScreenHeight) {
+      ADD_FAILURE() << "a copy of " << shown.width << " x " << shown.height;
+      continue;
+    }
+    const int fittedWidth = kScreenHeight * picture.width / picture.height;
+    ExpectNear(PixelAt(shown, kScreenWidth / 2 - fittedWidth / 4, kScreenHeight / 2), picture.left, 8, "left");
+    ExpectNear(PixelAt(shown, kScreenWidth / 2 + fittedWidth / 4, kScreenHeight / 2), picture.right, 8, "right");
+  }
+}
+
+// A progressive JPEG past the coefficients' limit (its header is enough) is
+// set as it is, and the log says it is too large, and why.
+TEST_F(WholePictureTest, AJpegTooLargeToDecodeIsSetAsItIsWithTheReason) {
+  const auto bytes = JpegPastTheCoefficientLimit();
+  ASSERT_FALSE(bytes.empty());
+  const std::string picture = pics_ + "huge.jpg";
+  WriteFileBytes(picture, std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSetThroughTheRuntime(), std::vector<std::string>{picture});
+  EXPECT_EQ(LogMessages(log_),
+            std::vector<std::string>{"Could not show the whole picture " + picture +
+                                     ", set as it is instead (decoding: Cannot load " + picture +
+                                     ": the picture is too large (10000 x 7000 pixels): as a progressive JPEG it "
+                                     "needs 401 MiB to decode, more than the 384 MiB allowed)"});
 }
 
 // A tree that holds the local data folder holds the copies: they are never

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "LargestPictures.h"
 #include "LocalDataFolder.h"
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
@@ -968,6 +969,79 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
   }
 }
 
+// The largest pictures phones, editors and web services make, as the current
+// image: the preview shows each, and the window's peak working set stays
+// within the bound the README states for decoding it for the preview's box
+// (LargestPictures.h), and the preview's one copy of the result composed over
+// the window's colour, above what the window takes with a small picture.
+TEST_F(QuorvaneTest, ThePreviewOfTheLargestPicturesStaysWithinItsStatedMemory) {
+  const auto peakWithCurrent = [&](const std::string& picture) {
+    Start(picture);
+    WaitForStartup();
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
+    RECT box{};
+    ::GetClientRect(Item(kScreenImage), &box);
+    PostClick(Item(kCancelButton));
+    WaitForExit();
+    return std::pair{static_cast<long long>(memory.PeakWorkingSetSize), TargetSize{box.right, box.bottom}};
+  };
+  const std::string small = pictures_ + "small.jpg";
+  WriteJpeg(small, 30, 200, 30);
+  const auto [smallPeak, box] = peakWithCurrent(small);
+  ASSERT_GT(smallPeak, 0);
+  std::printf("a 96 x 60 JPEG: peak %.1f MiB; the box %d x %d\n", smallPeak / 1048576.0, box.width, box.height);
+  for (const LargePicture& picture : LargestPictures()) {
+    SCOPED_TRACE(picture.name);
+    const std::string path = pictures_ + picture.file;
+    const auto bytes = picture.make();
+    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+    const long long peak = peakWithCurrent(path).first;
+    const TargetSize decoded = DecodedSize(picture, box);
+    const long long bound = DecodeBound(picture, box) + 4LL * decoded.width * decoded.height;
+    std::printf("%s: peak %.1f MiB, %.1f MiB above the small picture's; bound %.1f MiB\n", picture.name,
+                peak / 1048576.0, (peak - smallPeak) / 1048576.0, bound / 1048576.0);
+    EXPECT_LE(peak - smallPeak, bound);
+    EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+    ::DeleteFileA(path.c_str());
+  }
+}
+
+// A picture past what the decoder takes (a progressive JPEG of 401 MiB of
+// coefficients, by its header) is refused as too large, with the reason: in a
+// message when the user chooses it, in the log when it is the current image.
+TEST_F(QuorvaneTest, APictureTooLargeToDecodeIsRefusedAsTooLargeWithTheReason) {
+  const std::string current = pictures_ + "green.jpg";
+  WriteJpeg(current, 30, 200, 30);
+  const std::string huge = pictures_ + "huge.jpg";
+  const auto bytes = JpegPastTheCoefficientLimit();
+  ASSERT_FALSE(bytes.empty());
+  WriteFileBytes(huge, std::string(bytes.begin(), bytes.end()));
+  const std::string refusal = "Cannot load " + huge +
+                              ": the picture is too large (10000 x 7000 pixels): as a progressive JPEG it needs 401 "
+                              "MiB to decode, more than the 384 MiB allowed";
+  Start(current);
+  WaitForStartup();
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(huge);
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), refusal);
+  EXPECT_EQ(TextOf(Item(kFileEdit)), current);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+
+  Start(huge);
+  WaitForStartup();
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+            std::vector<std::string>{"Could not load image file: " + huge + " (" + refusal + ")"});
+}
+
 // Wine's own schtasks.exe behind the double at the system's place, which
 // counts the runs: a Save that would leave the task as it is launches nothing.
 TEST_F(QuorvaneTest, ASaveThatChangesNoTaskLaunchesNothing) {
@@ -1386,7 +1460,9 @@ TEST_F(QuorvaneTest, ALogThatCannotBeWrittenBesideTheProgramMovesToTheLocalDataF
   WaitForStartup();
   PostClick(Item(kCancelButton));
   WaitForExit();
-  EXPECT_EQ(LogMessages(fallback), std::vector<std::string>{"Could not load image file: " + broken});
+  EXPECT_EQ(LogMessages(fallback),
+            std::vector<std::string>{"Could not load image file: " + broken + " (Cannot load " + broken +
+                                     ": not a readable JPEG picture (Not a JPEG file: starts with 0x6e 0x6f))"});
   EXPECT_TRUE(::GetFileAttributesA(beside.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   ::DeleteFileA(fallback.c_str());
 }

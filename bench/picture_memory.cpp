@@ -1,0 +1,60 @@
+// The largest pictures of each kind (tests/native/LargestPictures.h), made and
+// decoded with the programs' decoders, one step a process, so that each
+// decode's peak memory is its own process's:
+//   picture_memory make DIR          writes the pictures into DIR (those not there yet)
+//   picture_memory load FILE W H     decodes FILE for a W x H target (0 0: full size)
+//   picture_memory bound FILE W H    prints the bound the README states for that decode
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "LargestPictures.h"
+#include "picture/DecodedPicture.h"
+
+namespace {
+
+const LargePicture* Named(const std::string& path) {
+  static const std::vector<LargePicture> pictures = LargestPictures();
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  for (const LargePicture& picture : pictures) {
+    if (name == picture.file) return &picture;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "make") == 0) {
+    for (const LargePicture& picture : LargestPictures()) {
+      const std::string path = std::string(argv[2]) + "/" + picture.file;
+      if (std::ifstream(path).good()) continue;
+      const auto bytes = picture.make();
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::printf("%s: %s, %.1f KiB\n", path.c_str(), picture.name, bytes.size() / 1024.0);
+    }
+    return 0;
+  }
+  if (argc != 5) return 2;
+  const std::string path = argv[2];
+  const TargetSize target{std::atoi(argv[3]), std::atoi(argv[4])};
+  if (std::strcmp(argv[1], "bound") == 0) {
+    const LargePicture* picture = Named(path);
+    if (!picture) return 2;
+    const TargetSize size = DecodedSize(*picture, target);
+    std::printf("%lld %d %d\n", DecodeBound(*picture, target), size.width, size.height);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "load") != 0) return 2;
+  try {
+    const DecodedPicture picture = DecodePixelsFromFile(RequireFormatForExtension(path), path, target);
+    std::printf("%d %d\n", picture.width, picture.height);
+  } catch (const QuorvaneError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
