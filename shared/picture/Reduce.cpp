@@ -11,9 +11,10 @@ DecidingSide FitDecidingSide(int width, int height, TargetSize target) {
 int ReductionFactor(int width, int height, TargetSize target) {
   if (target.width <= 0 || target.height <= 0) return 1;
   const auto [side, box] = FitDecidingSide(width, height, target);
-  // The picture's sides are at most kMaxPictureSide: a few thousand steps at worst.
+  // The picture's sides are at most kMaxPictureSide: a few thousand steps at
+  // worst. A box of one pixel covers with any factor: the side itself is the last.
   int factor = 1;
-  while ((side + factor) / (factor + 1) >= box) ++factor;
+  while (factor < side && (side + factor) / (factor + 1) >= box) ++factor;
   return factor;
 }
 

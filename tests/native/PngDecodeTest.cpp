@@ -49,6 +49,7 @@ TEST(PngDecodeTest, ReducesRowByRowWithAlphaWeights) {
       {384, 240, {384, 240}, 1},
       {100, 100, {384, 240}, 1},
       {100, 100, {}, 1},
+      {300, 200, {1, 1}, 300},  // a box of one pixel: the whole picture in it
   };
   for (const auto& f : factors) {
     EXPECT_EQ(ReductionFactor(f.width, f.height, f.box), f.factor) << f.width << "x" << f.height;
