@@ -16,6 +16,8 @@ import sys
 import time
 from pathlib import Path
 
+from picture_build import build_picture_program
+
 ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build" / "bench-native"
 LOADER = WORK / "picture_load"
@@ -78,17 +80,8 @@ def measure(name, ours, full, tiny):
           f"decoding alone, ratio {(ours_s - ours_start) / (full_s - full_start):.2f}")
 
 
-def build_loader():
-    WORK.mkdir(parents=True, exist_ok=True)
-    sources = [str(ROOT / "bench" / "picture_load.cpp"), *(str(p) for p in sorted((ROOT / "shared" / "picture").glob("*.cpp"))
-                                                           if not p.name.endswith("_win.cpp"))]
-    # Linked statically, as the programs are.
-    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", *sources,
-                    "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(LOADER)], check=True)
-
-
 def main():
-    build_loader()
+    build_picture_program("picture_load")
     ensure_tools()
     jpeg, png = make_pictures()
     print(f"6000 x 4000 pictures: JPEG {jpeg.stat().st_size / 2**20:.1f} MiB, PNG {png.stat().st_size / 2**20:.1f} MiB;"

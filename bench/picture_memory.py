@@ -15,6 +15,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+from picture_build import build_picture_program
+
 ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build" / "bench-native"
 PROGRAM = WORK / "picture_memory"
@@ -22,15 +24,6 @@ CONVERT = "/usr/bin/convert"  # ImageMagick's own
 FILES = ["interlaced.png", "interlaced.gif", "progressive.jpg", "baseline.jpg"]
 TARGETS = [("preview", 384, 240), ("4K screen", 3840, 2160)]
 MIB = 2 ** 20
-
-
-def build():
-    WORK.mkdir(parents=True, exist_ok=True)
-    sources = [ROOT / "bench" / "picture_memory.cpp",
-               *(p for p in sorted((ROOT / "shared" / "picture").glob("*.cpp")) if not p.name.endswith("_win.cpp"))]
-    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}",
-                    f"-I{ROOT / 'tests' / 'native'}", *map(str, sources),
-                    "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(PROGRAM)], check=True)
 
 
 def peak(*args):
@@ -43,7 +36,7 @@ def peak(*args):
 
 
 def main():
-    build()
+    build_picture_program("picture_memory", ROOT / "tests" / "native")
     pictures = WORK / "largest"
     pictures.mkdir(exist_ok=True)
     subprocess.run([str(PROGRAM), "make", str(pictures)], check=True)

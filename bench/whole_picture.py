@@ -13,6 +13,8 @@ import statistics
 import subprocess
 from pathlib import Path
 
+from picture_build import build_picture_program
+
 ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build" / "bench-native"
 PROGRAM = WORK / "whole_picture"
@@ -30,14 +32,6 @@ def make_photo():
     return photo
 
 
-def build():
-    WORK.mkdir(parents=True, exist_ok=True)
-    sources = [ROOT / "bench" / "whole_picture.cpp",
-               *(p for p in sorted((ROOT / "shared" / "picture").glob("*.cpp")) if not p.name.endswith("_win.cpp"))]
-    subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", f"-I{ROOT / 'shared'}", *map(str, sources),
-                    "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(PROGRAM)], check=True)
-
-
 def run(*args):
     """The step's seconds, as it measured them, its peak memory in bytes and
     its parts' seconds by name."""
@@ -49,7 +43,7 @@ def run(*args):
 
 
 def main():
-    build()
+    build_picture_program("whole_picture")
     photo = make_photo()
     copy = WORK / "whole-picture-copy.jpg"
     fulls, reduceds, copies = [], [], []
