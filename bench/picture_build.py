@@ -5,15 +5,14 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build" / "bench-native"
+CONVERT = "/usr/bin/convert"  # ImageMagick's own, not a stand-in earlier in PATH
 
 
-def build_picture_program(name, *include_dirs):
-    """bench/<name>.cpp with shared/picture's portable sources, as build/bench-native/<name>."""
+def build_picture_program(program, *include_dirs):
+    """bench/<name>.cpp with shared/picture's portable sources, as `program` (WORK / <name>)."""
     WORK.mkdir(parents=True, exist_ok=True)
-    program = WORK / name
-    sources = [ROOT / "bench" / f"{name}.cpp",
+    sources = [ROOT / "bench" / f"{program.name}.cpp",
                *(p for p in sorted((ROOT / "shared" / "picture").glob("*.cpp")) if not p.name.endswith("_win.cpp"))]
     includes = [f"-I{directory}" for directory in (ROOT / "shared", *include_dirs)]
     subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-static", *includes, *map(str, sources),
                     "-ljpeg", "-lpng", "-lgif", "-lz", "-lm", "-o", str(program)], check=True)
-    return program

@@ -14,14 +14,10 @@ import statistics
 import subprocess
 import sys
 import time
-from pathlib import Path
 
-from picture_build import build_picture_program
+from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = ROOT / "build" / "bench-native"
 LOADER = WORK / "picture_load"
-CONVERT = "/usr/bin/convert"  # ImageMagick's own, not a stand-in earlier in PATH
 ROUNDS = 5
 
 
@@ -81,7 +77,7 @@ def measure(name, ours, full, tiny):
 
 
 def main():
-    build_picture_program("picture_load")
+    build_picture_program(LOADER)
     ensure_tools()
     jpeg, png = make_pictures()
     print(f"6000 x 4000 pictures: JPEG {jpeg.stat().st_size / 2**20:.1f} MiB, PNG {png.stat().st_size / 2**20:.1f} MiB;"

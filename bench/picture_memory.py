@@ -13,14 +13,10 @@ Built here with plain optimisation and linked statically, as the programs are.
 """
 import subprocess
 import sys
-from pathlib import Path
 
-from picture_build import build_picture_program
+from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = ROOT / "build" / "bench-native"
 PROGRAM = WORK / "picture_memory"
-CONVERT = "/usr/bin/convert"  # ImageMagick's own
 FILES = ["interlaced.png", "interlaced.gif", "progressive.jpg", "baseline.jpg"]
 TARGETS = [("preview", 384, 240), ("4K screen", 3840, 2160)]
 MIB = 2 ** 20
@@ -36,7 +32,7 @@ def peak(*args):
 
 
 def main():
-    build_picture_program("picture_memory", ROOT / "tests" / "native")
+    build_picture_program(PROGRAM, ROOT / "tests" / "native")
     pictures = WORK / "largest"
     pictures.mkdir(exist_ok=True)
     subprocess.run([str(PROGRAM), "make", str(pictures)], check=True)

@@ -11,14 +11,10 @@ Built here with plain optimisation and linked statically, as the programs are.
 """
 import statistics
 import subprocess
-from pathlib import Path
 
-from picture_build import build_picture_program
+from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = ROOT / "build" / "bench-native"
 PROGRAM = WORK / "whole_picture"
-CONVERT = "/usr/bin/convert"  # ImageMagick's own
 SCREEN = (3840, 2160)
 ROUNDS = 5
 
@@ -43,7 +39,7 @@ def run(*args):
 
 
 def main():
-    build_picture_program("whole_picture")
+    build_picture_program(PROGRAM)
     photo = make_photo()
     copy = WORK / "whole-picture-copy.jpg"
     fulls, reduceds, copies = [], [], []
