@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CaseName.h"
 #include "CodePages.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"OverlongApostropheUtf8", 65001, "C:\\Apps\\", "D:\\\xc0\xa7;calc;\xc0\xa7.jpg", false},
         QuotingCase{"CutSequenceUtf8", 65001, "C:\\Apps\\", "D:\\a.jpg\xe2\x80", false},
         QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // An image path in one code page, and whether it can reach PowerShell unchanged.
 struct AsTaskCase {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AsTaskCase{"LeadByteBeforeApostrophe932", 932, "D:\\\x81';calc;'.jpg", false},
                     AsTaskCase{"RightQuoteUtf8", 65001, "D:\\x\xe2\x80\x99;calc;\xe2\x80\x99.jpg", true},
                     AsTaskCase{"InvalidByteUtf8", 65001, "D:\\\xff';calc;'.jpg", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {
   EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", CodecFor(1252)), "a''b\x91\x91\x92\x92\x82\x82\x93z");
