@@ -19,8 +19,8 @@ void Run() {
   TSettings settings;
   settings.LoadSettings();
   const std::string exePath = ModuleFileName();
-  // The program runs with the user's highest rights, so the code it has
-  // PowerShell load comes from its own folder, not from a writable setting.
+  // The code the program has PowerShell load comes from its own folder, not
+  // from a setting that any program of the user could write.
   ApplyRandomImage(settings, LogFileNameFor(exePath, AnsiLeadBytes()), FolderOf(exePath, AnsiLeadBytes()));
 }
 

@@ -23,6 +23,7 @@ Wine harness started:
 In the 32-bit bed (both programs; the bed is started here):
     bench/direct_set.py win32
 """
+import os
 import statistics
 import subprocess
 import sys
@@ -30,7 +31,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "win64"
-ROUNDS = 21
+ROUNDS = int(os.environ.get("QUORVANE_BENCH_ROUNDS", "21"))
 NAMES = {"win64": ("64-bit program", "the Runtime in-process"),
          "win32": ("32-bit program on 64-bit Windows", "64-bit PowerShell with AsTask")}
 

@@ -24,7 +24,8 @@ rm -rf "$work"
 mkdir -p "$work/single" "$work/empty"
 touch "$work/single/only.jpg"
 for build in "${builds[@]}"; do
-  for way in library without; do
+  # Each way its own copy of the program, and so its own log.
+  for way in library without nothing; do
     mkdir -p "$work/$build/$way"
     cp "$root/dist/$build/quorshift.exe" "$work/$build/$way/"
   done
@@ -59,11 +60,17 @@ for round in $(seq 0 "$rounds"); do
     for way in library without; do timed "$build" "$way" "$work/$build/$way"; done
   done
   reg add "$key" /v ImageDir /d "$(winpath "$work/empty")" /f
-  for build in "${builds[@]}"; do timed "$build" nothing "$work/$build/without"; done
+  for build in "${builds[@]}"; do timed "$build" nothing "$work/$build/nothing"; done
 done
 
+# The sets log nothing; the empty folder's runs only that they found no picture.
 for log in "$work"/*/*/quorshift.log; do
   [ -e "$log" ] || continue
-  echo "a run failed: $log: $(cat "$log")" >&2
+  case $log in
+    */nothing/quorshift.log) unexpected=$(grep -v "No picture to set: " "$log" || true) ;;
+    *) unexpected=$(cat "$log") ;;
+  esac
+  [ -z "$unexpected" ] && continue
+  echo "a run failed: $log: $unexpected" >&2
   exit 1
 done

@@ -1,5 +1,7 @@
 #include "LockScreenLayout.h"
 
+#include "QuorvaneVersion.h"
+
 #ifndef QUORVANE_HOME_HOST
 #define QUORVANE_HOME_HOST "quorvane.example"
 #endif
@@ -34,7 +36,7 @@ std::string HomePageUrl() {
 }
 
 std::string WebLabelCaption() {
-  std::string caption = "v1.2 build 90 | (c) 2026 Quorvane authors | ";
+  std::string caption = "v" QUORVANE_VERSION_SHORT " build " QUORVANE_BUILD " | (c) 2026 Quorvane authors | ";
   caption += HomePageHost();
   return caption;
 }

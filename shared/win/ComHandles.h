@@ -10,6 +10,7 @@
 
 namespace handle_traits {
 
+// Interface pointers are released through themselves.
 template <typename Interface>
 struct ComRelease {
   using pointer = Interface*;
@@ -17,26 +18,13 @@ struct ComRelease {
   static void close(pointer p) noexcept { p->Release(); }
 };
 
-template <typename T>
-struct TaskMemory {
-  using pointer = T*;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer p) noexcept { ::CoTaskMemFree(p); }
-};
-
-// Strings of COM automation interfaces (BSTR).
-struct SysString {
-  using pointer = BSTR;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer s) noexcept { ::SysFreeString(s); }
-};
-
 }  // namespace handle_traits
 
 template <typename Interface>
 using ComPtr = UniqueHandle<handle_traits::ComRelease<Interface>>;
 template <typename T>
-using UniqueTaskMemory = UniqueHandle<handle_traits::TaskMemory<T>>;
+using UniqueTaskMemory = UniqueHandle<handle_traits::Released<T*, ::CoTaskMemFree>>;
 // An item identifier list of the shell.
 using UniqueItemIdList = UniqueTaskMemory<ITEMIDLIST>;
-using UniqueBstr = UniqueHandle<handle_traits::SysString>;
+// Strings of COM automation interfaces.
+using UniqueBstr = UniqueHandle<handle_traits::Released<BSTR, ::SysFreeString>>;

@@ -45,81 +45,39 @@ class UniqueHandle {
 
 namespace handle_traits {
 
-// Kernel objects whose "none" is NULL: processes, threads, pipes, mutexes,
-// jobs, access tokens.
-struct Kernel {
-  using pointer = HANDLE;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::CloseHandle(h); }
-};
+// What a handle holds when it holds nothing.
+enum class NoneIs { kNull, kInvalidHandleValue };
 
-// Files, whose "none" is INVALID_HANDLE_VALUE.
-struct File {
-  using pointer = HANDLE;
-  static pointer none() noexcept { return INVALID_HANDLE_VALUE; }
-  static void close(pointer h) noexcept { ::CloseHandle(h); }
-};
-
-struct Find {
-  using pointer = HANDLE;
-  static pointer none() noexcept { return INVALID_HANDLE_VALUE; }
-  static void close(pointer h) noexcept { ::FindClose(h); }
-};
-
-struct RegistryKey {
-  using pointer = HKEY;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::RegCloseKey(h); }
-};
-
-struct Module {
-  using pointer = HMODULE;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::FreeLibrary(h); }
-};
-
-// Memory the system hands out with LocalAlloc: SID strings, formatted messages.
-template <typename T>
-struct LocalMemory {
-  using pointer = T*;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer p) noexcept { ::LocalFree(p); }
-};
-
-struct Window {
-  using pointer = HWND;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::DestroyWindow(h); }
-};
-
-struct GdiObject {
-  using pointer = HGDIOBJ;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::DeleteObject(h); }
-};
-
-struct Icon {
-  using pointer = HICON;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::DestroyIcon(h); }
-};
-
-struct EnhMetaFile {
-  using pointer = HENHMETAFILE;
-  static pointer none() noexcept { return nullptr; }
-  static void close(pointer h) noexcept { ::DeleteEnhMetaFile(h); }
+// A resource of pointer type T, released by `Close`.
+template <typename T, auto Close, NoneIs kNone = NoneIs::kNull>
+struct Released {
+  using pointer = T;
+  static pointer none() noexcept {
+    if constexpr (kNone == NoneIs::kInvalidHandleValue) {
+      return INVALID_HANDLE_VALUE;
+    } else {
+      return nullptr;
+    }
+  }
+  static void close(pointer h) noexcept { Close(h); }
 };
 
 }  // namespace handle_traits
 
-using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
-using UniqueFile = UniqueHandle<handle_traits::File>;
-using UniqueFind = UniqueHandle<handle_traits::Find>;
-using UniqueKey = UniqueHandle<handle_traits::RegistryKey>;
-using UniqueModule = UniqueHandle<handle_traits::Module>;
-using UniqueWindow = UniqueHandle<handle_traits::Window>;
-using UniqueGdiObject = UniqueHandle<handle_traits::GdiObject>;
-using UniqueIcon = UniqueHandle<handle_traits::Icon>;
-using UniqueEnhMetaFile = UniqueHandle<handle_traits::EnhMetaFile>;
+// Kernel objects whose "none" is NULL: processes, threads, pipes, mutexes,
+// jobs, access tokens.
+using UniqueKernelHandle = UniqueHandle<handle_traits::Released<HANDLE, ::CloseHandle>>;
+// Files, whose "none" is INVALID_HANDLE_VALUE.
+using UniqueFile =
+    UniqueHandle<handle_traits::Released<HANDLE, ::CloseHandle, handle_traits::NoneIs::kInvalidHandleValue>>;
+using UniqueFind =
+    UniqueHandle<handle_traits::Released<HANDLE, ::FindClose, handle_traits::NoneIs::kInvalidHandleValue>>;
+using UniqueKey = UniqueHandle<handle_traits::Released<HKEY, ::RegCloseKey>>;
+using UniqueModule = UniqueHandle<handle_traits::Released<HMODULE, ::FreeLibrary>>;
+using UniqueWindow = UniqueHandle<handle_traits::Released<HWND, ::DestroyWindow>>;
+using UniqueGdiObject = UniqueHandle<handle_traits::Released<HGDIOBJ, ::DeleteObject>>;
+using UniqueIcon = UniqueHandle<handle_traits::Released<HICON, ::DestroyIcon>>;
+using UniqueEnhMetaFile = UniqueHandle<handle_traits::Released<HENHMETAFILE, ::DeleteEnhMetaFile>>;
+// Memory the system hands out with LocalAlloc: SID strings, formatted messages.
 template <typename T>
-using UniqueLocalMemory = UniqueHandle<handle_traits::LocalMemory<T>>;
+using UniqueLocalMemory = UniqueHandle<handle_traits::Released<T*, ::LocalFree>>;

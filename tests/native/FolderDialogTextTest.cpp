@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "CaseName.h"
 #include "CodePages.h"
 #include "FolderDialogText.h"
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptionCase{"EmptyList", {}, "0409", ""},
                     CaptionCase{"NoDefault", {"0407=Erste", "0406=Anden"}, "0409", "Erste"},
                     CaptionCase{"FirstOfTwoMatches", {"0409=one", "0409=two"}, "0409", "one"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FolderDialogTextTest, CaptionListsHoldTwentyNineLanguagesEach) {
   EXPECT_EQ(DefaultNewFolderCaptions().size(), 29u);
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortenCase{"LimitBelowSix", "Computer", 5, "Compu"},
         ShortenCase{"LimitBelowSixWithSeparators", "C:\\a\\b\\c\\d", 5, "C:\\a\\"},
         ShortenCase{"NoSeparator", std::string(60, 'n'), 50, std::string(50, 'n')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ShortenPathTest, NeverSplitsATwoByteCharacter) {
   // 表 is 0x95 0x5C: its second byte is no separator, and no cut lands inside it.

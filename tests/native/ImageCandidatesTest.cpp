@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "CaseName.h"
 #include "ImageCandidates.h"
 
 namespace {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawCase{"MiddleAvoided", 3, 1, {0, 2}}, DrawCase{"LastAvoided", 3, 2, {0, 1}},
                     DrawCase{"TwoCandidates", 2, 1, {0}}, DrawCase{"OneCandidateEveryTime", 1, 0, {0}},
                     DrawCase{"RecordBeyondTheList", 2, 5, {0, 1}}, DrawCase{"NoCandidates", 0, std::nullopt, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DigitsAgreeTest, OnlyNamesWithTheSameDigitsAtTheSamePlacesPass) {
   EXPECT_TRUE(DigitsAgree("sub\\IMG_0042.JPG", "SUB\\img_0042.jpg"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "LineList.h"
 
 namespace {
@@ -24,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"TrailingCrLfStartsNoLine", "a\r\nb\r\n", {"a", "b"}},
                     SplitCase{"TrailingLoneCr", "a\r", {"a"}}, SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
                     SplitCase{"MixedBreaks", "x\ry\nz\r\n", {"x", "y", "z"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JoinLinesTest, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({}), "");

@@ -6,6 +6,7 @@
 
 #include "FormRules.h"
 #include "LockScreenLayout.h"
+#include "QuorvaneVersion.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST(LockScreenFormTest, HomePageAndItsCaption) {
   EXPECT_EQ(HomePageUrl(), "http://" + HomePageHost() + "/lockscreen/index.html");
   const std::string caption = WebLabelCaption();
   EXPECT_EQ(std::count(caption.begin(), caption.end(), '|'), 2);
-  EXPECT_NE(caption.find("1.2 build 90"), std::string::npos);
+  EXPECT_EQ(caption.rfind("v" QUORVANE_VERSION_SHORT " build " QUORVANE_BUILD " | ", 0), 0u) << caption;
   EXPECT_NE(caption.find("(c) 2026"), std::string::npos);
   EXPECT_EQ(caption.substr(caption.size() - HomePageHost().size()), HomePageHost());
 }

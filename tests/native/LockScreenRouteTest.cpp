@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "LockScreenRoute.h"
 
 namespace {
@@ -26,6 +27,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RouteTest,
                                          RouteCase{"LibraryUnderWow64", true, true, SetRoute::PoshWinRT},
                                          RouteCase{"NoLibraryNativeProcess", false, false, SetRoute::InProcess},
                                          RouteCase{"NoLibraryUnderWow64", false, true, SetRoute::PowerShellAsTask}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "PathText.h"
 
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "C:\\\x83\x5c\\\x95\x5c.v1\\q\x94\x5c.log"},
         PathCase{"GbkTrailBackslash", &kGbk, "E:\\\x81\x5c", "E:\\\x81\x5c\\", "E:\\", "E:\\\x81\x5c.log"},
         PathCase{"LoneLeadByteAtTheEnd", &kShiftJis, "C:\\a\\\x81", "C:\\a\\\x81\\", "C:\\a\\", "C:\\a\\\x81.log"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ExtensionOfTest, IsTakenFromTheLastDotOfTheName) {
   EXPECT_EQ(ExtensionOf("photo.jpeg", kSingleByte), ".jpeg");

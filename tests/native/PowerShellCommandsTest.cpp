@@ -2,30 +2,26 @@
 
 #include <string>
 
+#include "CaseName.h"
 #include "CodePages.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
+#include "TestData.h"
 
 namespace {
 
-TEST(PowerShellCommandsTest, QueryCommandLineIsFixed) {
-  const std::string_view head = "powershell.exe -NoProfile -NonInteractive -command \"& {";
-  EXPECT_EQ(kQueryCommandLine.substr(0, head.size()), head);
-  EXPECT_EQ(kQueryCommandLine.size(), 152u + 27u);
-  EXPECT_EQ(kQueryCommandLine.substr(kQueryCommandLine.size() - 31), "::OriginalImageFile.LocalPath}\"");
-}
-
-TEST(PowerShellCommandsTest, SetCommandLineIsMadeOfItsPieces) {
-  const auto line = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", CodecFor(1252));
-  ASSERT_TRUE(line);
-  const std::string head =
-      "powershell.exe -NoProfile -NonInteractive Add-Type -LiteralPath 'C:\\Apps\\Lock\\PoshWinRT.dll';\"$image = "
-      "'D:\\Pics\\a.jpg';[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;";
-  EXPECT_EQ(line->substr(0, head.size()), head);
-  const std::string tail = "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"";
-  EXPECT_EQ(line->substr(line->size() - tail.size()), tail);
-  const std::size_t pieces = 15 + 23 + 13 + 13 + 2 + 11 + 13 + 2 + 694 + 1;
-  EXPECT_EQ(line->size(), pieces + std::string("-NoProfile -NonInteractive ").size());
+// The three lines PowerShell is given, whole, as tests/native/data holds them
+// (the README quotes the same files).
+TEST(PowerShellCommandsTest, TheCommandLinesAreTheFixedTextsWithThePathsSplicedIn) {
+  EXPECT_EQ(kQueryCommandLine, ReadTestLine("powershell-query.txt"));
+  const auto set = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", CodecFor(1252));
+  ASSERT_TRUE(set);
+  EXPECT_EQ(*set, ReadTestLine("powershell-set.txt"));
+  const auto asTask = BuildAsTaskSetCommandLine("D:\\Pics\\a.jpg", CodecFor(1252));
+  ASSERT_TRUE(asTask);
+  EXPECT_EQ(*asTask, ReadTestLine("powershell-astask-set.txt"));
+  // The README quotes it for the user who wants to try it by hand.
+  EXPECT_NE(ReadTestData("../../../README.md").find("\n" + *asTask + "\n"), std::string::npos);
 }
 
 // A path in one code page, and whether it can reach PowerShell unchanged.
@@ -85,32 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"OverlongApostropheUtf8", 65001, "C:\\Apps\\", "D:\\\xc0\xa7;calc;\xc0\xa7.jpg", false},
         QuotingCase{"CutSequenceUtf8", 65001, "C:\\Apps\\", "D:\\a.jpg\xe2\x80", false},
         QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The line a 32-bit program on 64-bit Windows gives the 64-bit PowerShell
-// without PoshWinRT.dll, whole: the README quotes it.
-TEST(PowerShellCommandsTest, AsTaskSetCommandLineIsFixedAroundTheImage) {
-  const auto line = BuildAsTaskSetCommandLine("D:\\Pics\\a.jpg", CodecFor(1252));
-  ASSERT_TRUE(line);
-  EXPECT_EQ(*line,
-            "powershell.exe -NoProfile -NonInteractive Add-Type -AssemblyName System.Runtime.WindowsRuntime;"
-            "\"$image = 'D:\\Pics\\a.jpg';$ErrorActionPreference = 'Stop';"
-            "[Windows.Storage.StorageFile,Windows.Storage,ContentType=WindowsRuntime] > $null;"
-            "$asTask = [System.WindowsRuntimeSystemExtensions].GetMethods() | "
-            "Where-Object {$_.Name -eq 'AsTask' -and $_.GetParameters().Count -eq 1};"
-            "$opening = ($asTask | Where-Object {$_.GetParameters()[0].ParameterType.Name -eq 'IAsyncOperation`1'})"
-            ".MakeGenericMethod([Windows.Storage.StorageFile])"
-            ".Invoke($null, @([Windows.Storage.StorageFile]::GetFileFromPathAsync($image)));"
-            "if (-not $opening.Wait(5000)) {throw 'GetFileFromPathAsync did not end within 5 s'};"
-            "$file = $opening.Result;"
-            "[Windows.System.UserProfile.LockScreen,Windows.System.UserProfile,ContentType=WindowsRuntime] > $null;"
-            "$setting = ($asTask | Where-Object {$_.GetParameters()[0].ParameterType.Name -eq 'IAsyncAction'})"
-            ".Invoke($null, @([Windows.System.UserProfile.LockScreen]::SetImageFileAsync($file)));"
-            "if (-not $setting.Wait(5000)) {throw 'SetImageFileAsync did not end within 5 s'};"
-            "$timeout = (Get-Date).AddMilliseconds(2000);while (-not "
-            "$image.equals([Windows.System.UserProfile.LockScreen]::OriginalImageFile.LocalPath) -and "
-            "(Get-Date) -lt $timeout) {Sleep -Milliseconds 100}\"");
-}
+    CaseName());
 
 // An image path in one code page, and whether it can reach PowerShell unchanged.
 struct AsTaskCase {
@@ -154,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AsTaskCase{"LeadByteBeforeApostrophe932", 932, "D:\\\x81';calc;'.jpg", false},
                     AsTaskCase{"RightQuoteUtf8", 65001, "D:\\x\xe2\x80\x99;calc;\xe2\x80\x99.jpg", true},
                     AsTaskCase{"InvalidByteUtf8", 65001, "D:\\\xff';calc;'.jpg", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {
   EXPECT_EQ(QuoteForPowerShell("a'b\x91\x92\x82\x93z", CodecFor(1252)), "a''b\x91\x91\x92\x92\x82\x82\x93z");

@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "TestData.h"
 #include "task/TaskDefinition.h"
 
 namespace {
-
-std::string ReadTestData(const std::string& name) {
-  std::ifstream file(std::string(QUORVANE_TEST_DATA) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 const TaskDate kDate{2024, 1, 31, 8, 5, 9};
 

@@ -264,6 +264,8 @@ class Package(unittest.TestCase):
             for program in ("Quorvane.exe", "quorshift.exe"):
                 self.assertEqual(package.read(f"{folder}/{program}"), (DIST / program).read_bytes(), program)
             text = package.read(f"{folder}/ReadMe.txt")
+            self.assertTrue(text.startswith(b"Quorvane 1.2 (build 90)\r\n=====") and b"\n" not in text.replace(b"\r\n", b""),
+                            text[:80])
             self.assertIn(b"PoshWinRT.dll", text)
             # The per-user program folder, where a standard user installs and the logs can be written.
             self.assertIn(b"%LOCALAPPDATA%\\Programs\\Quorvane", text)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AnsiText.h"
+#include "CaseName.h"
 #include "DirectLockScreen.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SettingNeverEnds", {.step = kSet, .outcome = "never"}, kSet, 0x800705B4, 2, L"SetImageFileAsync"},
         FailureCase{"SettingNeverEndsAfterASlowOpening", {.step = kSet, .outcome = "never", .delayMs = kSlowOpeningMs},
                     kSet, 0x800705B4, 2, L"SetImageFileAsync"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 // clang-format on
 
 struct ApartmentCase {
@@ -190,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Threads, DirectApartmentTest,
                          testing::Values(ApartmentCase{"NotInCom", std::nullopt, false},
                                          ApartmentCase{"SingleThreaded", COINIT_APARTMENTTHREADED, true},
                                          ApartmentCase{"Multithreaded", COINIT_MULTITHREADED, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

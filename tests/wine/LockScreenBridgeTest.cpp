@@ -3,12 +3,13 @@
 #include <functional>
 
 #include "AnsiText.h"
+#include "CaseName.h"
 #include "MyTypes.h"
 #include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
-#include "Wow64Probe.h"
 #include "win/WinError.h"
+#include "Wow64Probe.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"FailedWithLine", 1, "C:\\x.jpg\r\n", "", {"Powershell error: C:\\x.jpg"}},
         QueryCase{"FailedWithLines", 1, "bad\nworse\n", "", {"Powershell error: bad", "<untimed> worse"}},
         QueryCase{"FailedSilently", 1, "", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LockScreenBridgeTest, QueryErrorEntryEndsWithTheJoinedTextsBreakOnly) {
   ConfigureFake({.output = "first\nsecond\n"}, scratch_);
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetTest,
                                                  "Add-Type : no\r\nat line 1\r\n",
                                                  {"Powershell error: Add-Type : no", "<untimed> at line 1"}},
                                          SetCase{"FailedSilently", 5, "", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The double is moved away for a while: both operations then log why
 // PowerShell did not start.
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Names, WithoutTheLibraryRouteTest,
                                          RouteCase{"Apostrophes", "Bob's Apps\\", "Rock'n'Roll.jpg"},
                                          RouteCase{"NonAscii", "F\xfcr \xc5sa\\", "caf\xe9 \x80\x92;calc;\x92.jpg"},
                                          RouteCase{"BracketsInFolder", "Tools [x86]\\", "[1] a.jpg"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct AsTaskFailureCase {
   const char* name;
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         AsTaskFailureCase{"SilentExitCode3", "", 3, false, {"powershell.exe ended with exit code 3"}},
         AsTaskFailureCase{
             "PowerShellMissing", "", 0, true, {"Powershell error: " + SystemErrorMessage(ERROR_FILE_NOT_FOUND)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Run in code page 932: a path that PowerShell cannot be given exactly is
 // not handed to it, and the log says so after the route; a 64-bit program

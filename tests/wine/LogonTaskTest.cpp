@@ -11,15 +11,16 @@
 #include <taskschd.h>
 
 #include "AnsiText.h"
+#include "CaseName.h"
 #include "MyTypes.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
 #include "TestSupport.h"
-#include "WindowDriver.h"
 #include "win/ComHandles.h"
 #include "win/Files.h"
 #include "win/ScopeExit.h"
 #include "win/WinError.h"
+#include "WindowDriver.h"
 
 namespace {
 
@@ -569,6 +570,6 @@ INSTANTIATE_TEST_SUITE_P(
                                true, 0},
                     LaunchCase{"RandomOffSchedulerUnreachable", Before::kSchedulerUnreachable, false, 2},
                     LaunchCase{"RandomOnSchedulerUnreachable", Before::kSchedulerUnreachable, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

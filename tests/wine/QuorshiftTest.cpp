@@ -9,20 +9,21 @@
 #include <span>
 
 #include "AnsiText.h"
-#include "MyTypes.h"
-#include "PowerShellCommands.h"
-#include "PowerShellQuoting.h"
+#include "CaseName.h"
 #include "LargestPictures.h"
 #include "LocalDataFolder.h"
-#include "PictureFixtures.h"
-#include "TestSupport.h"
-#include "WindowDriver.h"
+#include "MyTypes.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
+#include "PictureFixtures.h"
+#include "PowerShellCommands.h"
+#include "PowerShellQuoting.h"
+#include "TestSupport.h"
 #include "win/ScopeExit.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
+#include "WindowDriver.h"
 // After windows.h, which it needs.
 #include <psapi.h>
 
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, CandidateTest,
                                          TreeCase{"DeepInAHiddenFolder", WithDecoys({"hidden\\1\\2\\3\\deep.jpeg"}),
                                                   "hidden\\1\\2\\3\\deep.jpeg"},
                                          TreeCase{"OnlyDecoys", kDecoys, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A folder whose search pattern no longer fits MAX_PATH is passed over; the
 // rest of the tree is still searched.
@@ -580,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         PolicyCase{"KeyIsALinkToNothing", {}, "", true},
         PolicyCase{"KeyRefusesAccess", {Native(kPolicyKey, "NoChangingLockScreen", DwordValue(1))}, "", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Without the assembly the Runtime is not called either.
 TEST_F(PolicyTest, APolicyStopsTheRuntimeWayToo) {
@@ -665,7 +666,7 @@ std::string ShortForm(const std::string& path) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, RecordFormTest,
                          testing::Values(RecordCase{"UpperCase", UpperCase}, RecordCase{"ShortName", ShortForm}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // In code page 932 the second byte of 表 (0x95 0x5C) and ソ (0x83 0x5C) is a
 // backslash: folders so named are searched as any other, and a program in
@@ -787,7 +788,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnImageCase{"BracketsInFolder", 1252, "[old] pics\\", "[1] a.jpg"},
                     DrawnImageCase{"CodePage932Quotes", 932, "\x95\x5c\x81\x66;calc;\x81\x65\\", "in'.jpg"},
                     DrawnImageCase{"CodePage932CannotBeGiven", 932, "\x81';calc;'\\", "in.jpg"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct AsTaskAnswerCase {
   const char* name;
@@ -824,7 +825,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AsTaskAnswerCase{"OutputWithExitCode0", "Unable to find type [Windows.Storage.StorageFile].\r\n", 0,
                                      "Powershell error: Unable to find type [Windows.Storage.StorageFile]."},
                     AsTaskAnswerCase{"SilentExitCode1", "", 1, "powershell.exe ended with exit code 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 

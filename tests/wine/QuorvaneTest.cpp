@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "CaseName.h"
 #include "LargestPictures.h"
 #include "LocalDataFolder.h"
 #include "LockScreenLayout.h"
@@ -28,10 +29,10 @@
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
 #include "TestSupport.h"
-#include "WindowDriver.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
 #include "win/ScopeExit.h"
+#include "WindowDriver.h"
 
 namespace {
 
@@ -585,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(Timings, QuorvaneCloseTest,
                          testing::Values(CloseCase{"BeforeTheStartup", CloseAt::BeforeStartup},
                                          CloseCase{"DuringTheQuery", CloseAt::DuringQuery},
                                          CloseCase{"AfterTheStartup", CloseAt::AfterStartup}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Stored places against Xvfb's one 1024 x 768 screen: a window that would not
 // show at least a caption bar's height of itself there starts centred.
@@ -627,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"FourteenPixelsAcross", 1010, 100, false},
                     PlaceCase{"EightPixelsDown", 100, 760, false}, PlaceCase{"JustRightOfTheScreen", 1024, 0, false},
                     PlaceCase{"AMonitorThatIsGone", 2200, 1300, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A stored folder that is missing at start (an offline share) is shown as it
 // is stored, with a line saying that it cannot be reached now; it stays stored
@@ -699,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(Closes, QuorvaneOfflineFolderTest,
                                          OfflineCase{"SaveWithTheBoxUntouched", FolderAction::SaveUntouched},
                                          OfflineCase{"SaveWithAnotherFolderTyped", FolderAction::SaveTyped},
                                          OfflineCase{"SaveWithAFolderPicked", FolderAction::SavePicked}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // What "Save && Exit" makes of a folder the user typed or pasted, with the
 // task registered before: the text cleaned as the file box's is and made a full
@@ -765,7 +766,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderTextCase{"Empty", true, "  ", "", true},
                     FolderTextCase{"MissingWithTheBoxUnchecked", false, "\"{S}no such folder\"", "{S}no such folder",
                                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // What "Save && Exit" makes of the file box's text; {P} stands for the
 // pictures folder, {P/} for it with forward slashes, {A} for the install folder,
@@ -885,7 +886,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true, "starts with \"\\\\?\\\""},
                     PastedCase{"APathTooLong", "{L}", "{L}", true,
                                "is too long: the programs take paths of at most 259 characters"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The open dialog leaves the program's current folder where it was: a
 // program's current folder cannot be deleted, so the folder of the chosen
@@ -1240,7 +1241,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Unable to find type [System.WindowsRuntimeSystemExtensions].\r\n", 0,
                                   "Powershell error: Unable to find type [System.WindowsRuntimeSystemExtensions]."},
                     NoLibraryCase{"ExitCodeIsAFailure", "{P}a.jpg", "", 1, "powershell.exe ended with exit code 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A program of the other Windows build, which runs where this one's tests run
 // (the 64-bit build in the 32-bit bed), as a Windows path; empty elsewhere.
@@ -1441,7 +1442,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyOnScreenCase{"PictureGoneBoxTicked", false, true, false},
                     CopyOnScreenCase{"PictureGoneBoxUnticked", false, false, false},
                     CopyOnScreenCase{"PictureGoneCopyTypedInTheBox", false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Installed where its user cannot write the log beside it, the window writes
 // it in the local application data folder.

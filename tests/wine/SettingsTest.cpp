@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "CaseName.h"
 #include "PathText.h"
 #include "RegistryX.h"
 #include "Settings.h"
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"RandomZero", "Random", DwordValue(0), "<here>", -1, false},
                     LoadCase{"RandomAsText", "Random", TextValue("1"), "<here>", -1, false},
                     LoadCase{"ImageDirOnly", "ImageDir", TextValue("D:\\Pics"), "<here>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
   TSettings saved;
