@@ -137,14 +137,9 @@ std::pair<ComPtr<IShellFolder>, LPCITEMIDLIST> TFolderDialog::GetParentFolder(LP
   ComPtr<IShellFolder> folder;
   LPCITEMIDLIST last = item;
   if (!item) return {std::move(folder), nullptr};
-  using BindToParent = HRESULT(WINAPI*)(LPCITEMIDLIST, REFIID, void**, LPCITEMIDLIST*);
-  if (const HMODULE shell32 = ::GetModuleHandleA("Shell32.dll")) {
-    const auto bind =
-        reinterpret_cast<BindToParent>(reinterpret_cast<void*>(::GetProcAddress(shell32, "SHBindToParent")));
-    if (bind && FAILED(bind(item, IID_IShellFolder, reinterpret_cast<void**>(folder.put()), &last))) {
-      folder.reset();
-      last = item;
-    }
+  if (FAILED(::SHBindToParent(item, IID_IShellFolder, reinterpret_cast<void**>(folder.put()), &last))) {
+    folder.reset();
+    last = item;
   }
   if (!folder) ::SHGetDesktopFolder(folder.put());
   return {std::move(folder), last};

@@ -43,7 +43,7 @@ USE_LOCK="$CACHE/.$BED_ID.use.lock"
 SETUP_LOCK="$CACHE/.$BED_ID.setup.lock"
 
 QUIETLY_WHO=bed
-source "$QV_ROOT/scripts/quietly.sh"
+source "$QV_ROOT/scripts/lib.sh"
 
 # Every 32-bit x86 ELF file goes to qemu-i386; F opens it now, so that it also
 # serves inside the root.
@@ -149,11 +149,7 @@ EOF
 setup() {
   if [ ! -f "$BED/.complete" ]; then
     local setup_lock
-    exec {setup_lock}>"$SETUP_LOCK"
-    if ! flock -n "$setup_lock"; then
-      echo "bed: another set-up of $BED is under way; waiting for it"
-      flock "$setup_lock"
-    fi
+    lock_or_wait setup_lock "$SETUP_LOCK" "bed: another set-up of $BED is under way; waiting for it"
     if [ ! -f "$BED/.complete" ]; then
       local start=$SECONDS
       echo "bed: setting up the 32-bit test bed in $BED (once per machine)"

@@ -5,12 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # One build of a checkout at a time: two ninja runs in one tree spoil each other.
+source scripts/lib.sh
 mkdir -p build
-exec {build_lock}>build/.build.lock
-if ! flock -n "$build_lock"; then
-  echo "build: another build of this checkout is under way; waiting for it" >&2
-  flock "$build_lock"
-fi
+lock_or_wait build_lock build/.build.lock "build: another build of this checkout is under way; waiting for it"
 
 scripts/deps.sh
 

@@ -35,7 +35,7 @@ ensure_sources() {
 }
 
 QUIETLY_WHO=deps
-source scripts/quietly.sh
+source scripts/lib.sh
 
 cmake_cross() {  # source dir, build dir, target, proc, prefix, extra args...
   local source=$1 build=$2 t=$3 proc=$4 prefix=$5
@@ -74,11 +74,8 @@ build_target() {  # triplet, processor
 if [ ! -f "$ROOT/i686-w64-mingw32/.complete" ] || [ ! -f "$ROOT/x86_64-w64-mingw32/.complete" ]; then
   # Checkouts share the cache: one builds, the others wait and find it ready.
   mkdir -p "$CACHE"
-  exec {deps_lock}>"$CACHE/.$IMAGE_LIBS_KEY.lock"
-  if ! flock -n "$deps_lock"; then
-    echo "deps: another checkout is building the image libraries; waiting for it"
-    flock "$deps_lock"
-  fi
+  lock_or_wait deps_lock "$CACHE/.$IMAGE_LIBS_KEY.lock" \
+    "deps: another checkout is building the image libraries; waiting for it"
   ensure_sources
   build_target i686-w64-mingw32 x86
   build_target x86_64-w64-mingw32 AMD64

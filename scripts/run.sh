@@ -55,8 +55,8 @@ export QV_FAKE_OUTPUT=$(winpath "$demo/current.txt") QV_FAKE_EXIT=0
 # The test component stands in for the Runtime's StorageFile and LockScreen, and records each set.
 for class in Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen; do
   key="HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class"
-  "$WINE64" reg add "$key" /v DllPath /d "$(winpath "$bin/FakeLockScreenRuntime.dll")" /f </dev/null >/dev/null
-  "$WINE64" reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f </dev/null >/dev/null
+  wine_reg_add "$key" /v DllPath /d "$(winpath "$bin/FakeLockScreenRuntime.dll")"
+  wine_reg_add "$key" /v ActivationType /t REG_DWORD /d 0
 done
 export QV_FAKE_RT_RECORD=$(winpath "$demo/runtime.txt")
 

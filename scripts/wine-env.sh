@@ -4,6 +4,7 @@
 # run (win64 on this machine, win32 inside the 32-bit bed, scripts/bed.sh).
 
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$QV_ROOT/scripts/lib.sh"
 QV_BUILD=${QUORVANE_WINE_BUILD:-win64}
 export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/$QV_BUILD/wineprefix}
 export WINEDEBUG=-all
@@ -18,14 +19,14 @@ WINESERVER=/usr/lib/wine/wineserver64
 wine_start() {
   wine_lock_prefix
   # A server that some earlier program started would refuse a persistent one.
-  "$WINESERVER" -k >/dev/null 2>&1 || true
+  wine_stop
   wine_server_start
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&-
     wine_no_crash_debugger
     # Services that started while the new prefix was being set up stay stuck
     # (the Task Scheduler never answers): start them again with a new server.
-    "$WINESERVER" -k >/dev/null 2>&1 || true
+    wine_stop
     wine_server_start
   fi
   # The first program also starts Wine's background services, which live as
@@ -41,11 +42,7 @@ wine_start() {
 wine_lock_prefix() {
   mkdir -p "$WINEPREFIX"
   [ -n "${QV_PREFIX_LOCK:-}" ] && return 0
-  exec {QV_PREFIX_LOCK}>"$WINEPREFIX.lock"
-  if ! flock -n "$QV_PREFIX_LOCK"; then
-    echo "wine: another run uses $WINEPREFIX; waiting for it to end" >&2
-    flock "$QV_PREFIX_LOCK"
-  fi
+  lock_or_wait QV_PREFIX_LOCK "$WINEPREFIX.lock" "wine: another run uses $WINEPREFIX; waiting for it to end"
 }
 
 wine_server_start() {
@@ -58,12 +55,18 @@ wine_no_crash_debugger() {
   local key
   for key in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
              'HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug'; do
-    "$WINE64" reg add "$key" /v Debugger /d false /f </dev/null >/dev/null 2>&1
+    wine_reg_add "$key" /v Debugger /d false
   done
 }
 
 wine_stop() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
+}
+
+# wine_reg_add KEY ARGS...: sets a value in the prefix's registry, over any
+# value of that name, as `reg add KEY ARGS... /f`; its own output is dropped.
+wine_reg_add() {
+  "$WINE64" reg add "$@" /f </dev/null >/dev/null 2>&1
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; xvfb_stop ends it by its pid.
@@ -111,7 +114,7 @@ wine_install_doubles() {
   install -m 755 "$wine_pe/schtasks.exe" "$windows/$system/wine-schtasks.exe"
   local program
   for program in powershell.exe schtasks.exe; do
-    "$WINE64" reg add 'HKCU\Software\Wine\DllOverrides' /v "$program" /d native /f </dev/null >/dev/null 2>&1
+    wine_reg_add 'HKCU\Software\Wine\DllOverrides' /v "$program" /d native
   done
 }
 
@@ -134,8 +137,8 @@ wine_make_locale() {
 # Windows with frames (a virtual desktop the size of the screen) and Wine's
 # own Tahoma, so that screenshots show what a user sees.
 wine_prepare_display() {
-  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+  wine_reg_add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default
+  wine_reg_add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }

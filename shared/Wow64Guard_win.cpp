@@ -2,36 +2,17 @@
 
 #include "MyTypes.h"
 
-namespace {
-
-// The WOW64 functions are missing on older and 32-bit systems: look them up by name.
-template <typename Function>
-Function Kernel32Function(const char* name) {
-  const HMODULE kernel32 = ::GetModuleHandleA("kernel32.dll");
-  if (!kernel32) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(kernel32, name)));
-}
-
-}  // namespace
-
+// Every Windows the programs run on has the WOW64 functions; a 32-bit
+// Windows answers that the process is no WOW64 one, and refuses to turn the
+// redirection off.
 bool IsWow64() {
-  using Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto isWow64Process = Kernel32Function<Fn>("IsWow64Process");
   BOOL wow64 = FALSE;
-  return isWow64Process && isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+  return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
 }
 
-bool DisableWow64Redirection(void** cookie) {
-  using Fn = BOOL(WINAPI*)(PVOID*);
-  const auto disable = Kernel32Function<Fn>("Wow64DisableWow64FsRedirection");
-  return disable && disable(cookie);
-}
+bool DisableWow64Redirection(void** cookie) { return ::Wow64DisableWow64FsRedirection(cookie); }
 
-bool RevertWow64Redirection(void* cookie) {
-  using Fn = BOOL(WINAPI*)(PVOID);
-  const auto revert = Kernel32Function<Fn>("Wow64RevertWow64FsRedirection");
-  return revert && revert(cookie);
-}
+bool RevertWow64Redirection(void* cookie) { return ::Wow64RevertWow64FsRedirection(cookie); }
 
 Wow64RedirectionOff::Wow64RedirectionOff(bool wanted) {
   turnedOff_ = wanted && IsWow64() && DisableWow64Redirection(&cookie_);

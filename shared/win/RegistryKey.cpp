@@ -19,26 +19,34 @@ bool RegistryKey::OpenKey(const std::string& path, bool canCreate) {
   return true;
 }
 
-std::optional<RegistryKey::ValueInfo> RegistryKey::QueryValueInfo(const std::string& name) const {
+std::optional<std::string> RegistryKey::ReadString(const std::string& name) const {
   if (!key_) return std::nullopt;
-  ValueInfo info;
-  if (::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &info.type, nullptr, &info.size) != ERROR_SUCCESS) {
+  // REG_SZ alone, as stored: a REG_EXPAND_SZ is another type, not expanded.
+  constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_NOEXPAND;
+  DWORD size = 0;
+  if (::RegGetValueA(key_.get(), nullptr, name.c_str(), kFlags, nullptr, nullptr, &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  return info;
+  std::string data(size, '\0');
+  // A value that grew since answers ERROR_MORE_DATA: unread, as one that went.
+  if (::RegGetValueA(key_.get(), nullptr, name.c_str(), kFlags, nullptr, data.data(), &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  // The text ends at its first NUL, which the system adds where it is missing.
+  return data.substr(0, data.find('\0'));
 }
 
-std::optional<std::string> RegistryKey::ReadData(const std::string& name, DWORD size) const {
+std::optional<std::int32_t> RegistryKey::ReadDword(const std::string& name) const {
   if (!key_) return std::nullopt;
-  std::string data(size, '\0');
-  DWORD read = size;
-  if (::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &read) !=
-          ERROR_SUCCESS ||
-      read > size) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  // A REG_DWORD of another size than 4 bytes is no number; Wine's RegGetValueA
+  // hands it out all the same.
+  if (::RegGetValueA(key_.get(), nullptr, name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS ||
+      size != sizeof value) {
     return std::nullopt;
   }
-  data.resize(read);
-  return data;
+  return static_cast<std::int32_t>(value);
 }
 
 void RegistryKey::WriteString(const std::string& name, const std::string& value) {

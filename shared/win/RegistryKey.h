@@ -11,11 +11,6 @@
 
 class RegistryKey {
  public:
-  struct ValueInfo {
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-  };
-
   RegistryKey(HKEY root, REGSAM access) noexcept : root_(root), access_(access) {}
 
   // A path that starts with a backslash is taken from the root key, any other
@@ -24,11 +19,11 @@ class RegistryKey {
   void CloseKey() noexcept { key_.reset(); }
   bool IsOpen() const noexcept { return static_cast<bool>(key_); }
 
-  // Type and size of a value, from a query that reads no data.
-  std::optional<ValueInfo> QueryValueInfo(const std::string& name) const;
-  // The value's data, exactly `size` bytes as the query gave them; nothing when
-  // the value cannot be read or has changed size since.
-  std::optional<std::string> ReadData(const std::string& name, DWORD size) const;
+  // A REG_SZ value's text, up to its first NUL; nothing for a value of another
+  // type or one that cannot be read.
+  std::optional<std::string> ReadString(const std::string& name) const;
+  // A REG_DWORD value's 32 bits, signed; nothing for any other type or size.
+  std::optional<std::int32_t> ReadDword(const std::string& name) const;
 
   // Writes raise WinError naming the value when they fail.
   void WriteString(const std::string& name, const std::string& value);
