@@ -187,8 +187,8 @@ TFolderDialog::ItemInfo TFolderDialog::GetItemInfo(LPCITEMIDLIST item) const {
 
 int CALLBACK TFolderDialog::BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
   auto* self = reinterpret_cast<TFolderDialog*>(data);
-  // Nothing may unwind through the browser: the 32-bit build cannot cross its frames.
-  try {
+  // Nothing may unwind through the browser.
+  ShowingExceptions([&] {
     switch (message) {
       case BFFM_INITIALIZED: self->OnBrowseInitialized(dialog); break;
       case BFFM_SELCHANGED:
@@ -203,11 +203,7 @@ int CALLBACK TFolderDialog::BrowseCallback(HWND dialog, UINT message, LPARAM lPa
         break;
       default: break;
     }
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  } catch (...) {
-    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-  }
+  });
   return 0;
 }
 
@@ -318,13 +314,7 @@ LRESULT CALLBACK TFolderDialog::NewFolderWndProc(HWND window, UINT message, WPAR
   auto* self = reinterpret_cast<TFolderDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
   const WNDPROC original = self && self->browserProc_ ? self->browserProc_ : &::DefDlgProcA;
   if (self && message == WM_COMMAND && LOBYTE(LOWORD(wParam)) == kNewFolderButtonId) {
-    try {
-      self->NewFolderCommand(window);
-    } catch (const std::exception& error) {
-      TApplication::Instance().ShowException(error);
-    } catch (...) {
-      TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-    }
+    ShowingExceptions([&] { self->NewFolderCommand(window); });
     return 0;
   }
   if (message == WM_NCDESTROY) {
