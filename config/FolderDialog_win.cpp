@@ -28,14 +28,11 @@ bool IsExistingDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The system's text for an error or HRESULT, without trailing blanks, full stops or control characters.
+// The system's text for an error or HRESULT, as a box's line: without its full stop.
 std::string MessageText(DWORD code) {
-  char text[256] = {};
-  DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code, 0,
-      text, sizeof text, nullptr);
-  while (length > 0 && (static_cast<unsigned char>(text[length - 1]) <= ' ' || text[length - 1] == '.')) --length;
-  return std::string(text, length);
+  std::string text = SystemErrorMessage(code);
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 }  // namespace
