@@ -4,6 +4,7 @@
 
 #include "AnsiText.h"
 #include "ApplyRandomImage.h"
+#include "MyTypes.h"
 #include "PathText.h"
 #include "Settings.h"
 #include "win/Files.h"
@@ -24,13 +25,26 @@ void Run() {
   ApplyRandomImage(settings, LogFileNameFor(exePath, AnsiLeadBytes()), FolderOf(exePath, AnsiLeadBytes()));
 }
 
+// The one boundary: what escapes a run is logged beside the program, where
+// the user looks, and the run ends as every run does.
+void LogEscaped(const char* what) noexcept {
+  try {
+    WriteToLog(LogFileNameFor(ModuleFileName(), AnsiLeadBytes()), std::string("Unexpected error: ") + what);
+  } catch (...) {
+    // Nothing is left to tell it with.
+  }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     Run();
+  } catch (const std::exception& error) {
+    LogEscaped(error.what());
   } catch (...) {
-    // Nobody reads the exit code of a logon task: it is 0 on every path.
+    LogEscaped("an error of no known kind");
   }
+  // Nobody reads the exit code of a logon task: it is 0 on every path.
   return 0;
 }

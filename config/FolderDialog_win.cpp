@@ -28,14 +28,11 @@ bool IsExistingDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The system's text for an error or HRESULT, without trailing blanks, full stops or control characters.
+// The system's text for an error or HRESULT, as a box's line: without its full stop.
 std::string MessageText(DWORD code) {
-  char text[256] = {};
-  DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code, 0,
-      text, sizeof text, nullptr);
-  while (length > 0 && (static_cast<unsigned char>(text[length - 1]) <= ' ' || text[length - 1] == '.')) --length;
-  return std::string(text, length);
+  std::string text = SystemErrorMessage(code);
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -187,8 +184,8 @@ TFolderDialog::ItemInfo TFolderDialog::GetItemInfo(LPCITEMIDLIST item) const {
 
 int CALLBACK TFolderDialog::BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
   auto* self = reinterpret_cast<TFolderDialog*>(data);
-  // Nothing may unwind through the browser: the 32-bit build cannot cross its frames.
-  try {
+  // Nothing may unwind through the browser.
+  ShowingExceptions([&] {
     switch (message) {
       case BFFM_INITIALIZED: self->OnBrowseInitialized(dialog); break;
       case BFFM_SELCHANGED:
@@ -203,11 +200,7 @@ int CALLBACK TFolderDialog::BrowseCallback(HWND dialog, UINT message, LPARAM lPa
         break;
       default: break;
     }
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  } catch (...) {
-    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-  }
+  });
   return 0;
 }
 
@@ -318,13 +311,7 @@ LRESULT CALLBACK TFolderDialog::NewFolderWndProc(HWND window, UINT message, WPAR
   auto* self = reinterpret_cast<TFolderDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
   const WNDPROC original = self && self->browserProc_ ? self->browserProc_ : &::DefDlgProcA;
   if (self && message == WM_COMMAND && LOBYTE(LOWORD(wParam)) == kNewFolderButtonId) {
-    try {
-      self->NewFolderCommand(window);
-    } catch (const std::exception& error) {
-      TApplication::Instance().ShowException(error);
-    } catch (...) {
-      TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-    }
+    ShowingExceptions([&] { self->NewFolderCommand(window); });
     return 0;
   }
   if (message == WM_NCDESTROY) {

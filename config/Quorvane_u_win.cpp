@@ -136,13 +136,7 @@ void TLockScreenForm::FitCheckBoxToCaption(int id) {
 template <typename Handler>
 void TLockScreenForm::RunHandler(Handler&& handler) {
   ++running_;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  } catch (...) {
-    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-  }
+  ShowingExceptions(handler);
   --running_;
   if (running_ == 0 && closeHeld_ && !destroying_) {
     closeHeld_ = false;

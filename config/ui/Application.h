@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "win/UniqueHandle.h"
@@ -37,3 +38,18 @@ class TApplication {
   HCURSOR screenCursor_ = nullptr;
   UniqueWindow hidden_;
 };
+
+// The one boundary of the window's code: runs `action` and shows what escapes
+// it as the application's error box. Every entry from Windows (a window or
+// dialog procedure, a handler) goes through it: no exception may unwind
+// through Windows' own frames, which the 32-bit build's unwinder cannot cross.
+template <typename Action>
+void ShowingExceptions(Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    TApplication::Instance().ShowException(error);
+  } catch (...) {
+    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
+  }
+}

@@ -259,16 +259,9 @@ LRESULT CALLBACK TWindow::WindowProc(HWND window, UINT message, WPARAM wParam, L
     self->window_ = nullptr;
     return ::DefWindowProcA(window, message, wParam, lParam);
   }
-  // An exception must not unwind through Windows' own frames: the 32-bit
-  // build's unwinder cannot cross them.
-  try {
-    return self->Dispatch(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  } catch (...) {
-    TApplication::Instance().ShowException(std::runtime_error("Unexpected error"));
-  }
-  return 0;
+  LRESULT result = 0;
+  ShowingExceptions([&] { result = self->Dispatch(message, wParam, lParam); });
+  return result;
 }
 
 int TModalWindow::ShowModal() {

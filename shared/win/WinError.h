@@ -7,7 +7,8 @@
 
 #include "Error.h"
 
-// The system's text for an error code, without the trailing line break.
+// The one function that gives the system's text for an error code or HRESULT,
+// without the trailing line break; "error N" where the system has none.
 std::string SystemErrorMessage(DWORD code);
 
 class WinError : public QuorvaneError {
