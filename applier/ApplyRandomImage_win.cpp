@@ -4,16 +4,16 @@
 
 #include <random>
 
-#include "AnsiText.h"
 #include "FindFiles.h"
 #include "ImageCandidates.h"
-#include "LastImage.h"
 #include "MyTypes.h"
-#include "PathCompare.h"
-#include "PathText.h"
-#include "Settings.h"
-#include "UserPicture.h"
-#include "WholePictureCopy.h"
+#include "lockscreen/LastImage.h"
+#include "lockscreen/UserPicture.h"
+#include "lockscreen/WholePictureCopy.h"
+#include "settings/Settings.h"
+#include "text/AnsiText.h"
+#include "text/PathCompare.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "LineList.h"
+#include "text/LineList.h"
 
 // Appends the full path of every file below `dir`, at any depth and depth
 // first, whose name matches one of `masks`. Hidden and system entries count.

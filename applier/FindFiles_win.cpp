@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "AnsiText.h"
 #include "ImageCandidates.h"
-#include "PathText.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/UniqueHandle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ImageCandidates.h"
 
-#include "AsciiText.h"
+#include "text/AsciiText.h"
 
 bool IsCandidateImageName(std::string_view fileName, std::string_view masks, const LeadBytes& leadBytes) {
   const std::string_view extension = ExtensionOf(fileName, leadBytes);

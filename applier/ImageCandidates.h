@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "PathText.h"
+#include "text/PathText.h"
 
 // The image types the applier draws from, as a list of masks.
 inline constexpr std::string_view kImageMasks = "*.jpg *.jpeg *.png *.gif *.bmp";

@@ -2,11 +2,11 @@
 // it sets one image drawn at random and ends. It shows nothing.
 #include <windows.h>
 
-#include "AnsiText.h"
 #include "ApplyRandomImage.h"
 #include "MyTypes.h"
-#include "PathText.h"
-#include "Settings.h"
+#include "settings/Settings.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 

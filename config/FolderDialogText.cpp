@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "AsciiText.h"
+#include "text/AsciiText.h"
 
 namespace {
 

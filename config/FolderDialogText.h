@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PathText.h"
+#include "text/PathText.h"
 
 // Lines of the form key=text; a key is "Default" or a language identifier as
 // four upper-case hexadecimal digits.

@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AnsiText.h"
+#include "ScopeExit.h"
+#include "text/AnsiText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
-#include "win/ScopeExit.h"
 #include "win/WinError.h"
 
 namespace {

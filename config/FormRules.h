@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PathText.h"
+#include "text/PathText.h"
 
 struct Point {
   int x = 0;

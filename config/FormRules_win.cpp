@@ -2,8 +2,8 @@
 // which folders exist, and whether the file box names a file.
 #include <windows.h>
 
-#include "AnsiText.h"
 #include "FormRules.h"
+#include "text/AnsiText.h"
 #include "win/Files.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "FolderDialog.h"
 #include "MyTypes.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "ui/Picture.h"
 #include "ui/Window.h"
 

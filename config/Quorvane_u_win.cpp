@@ -9,18 +9,18 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AnsiText.h"
 #include "FormRules.h"
-#include "LastImage.h"
 #include "LockScreenLayout.h"
-#include "LockScreenPolicy.h"
-#include "PathText.h"
-#include "UserPicture.h"
-#include "WholePictureCopy.h"
+#include "ScopeExit.h"
+#include "lockscreen/LastImage.h"
+#include "lockscreen/LockScreenPolicy.h"
+#include "lockscreen/UserPicture.h"
+#include "lockscreen/WholePictureCopy.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
-#include "win/ScopeExit.h"
 #include "win/WinError.h"
 
 namespace {

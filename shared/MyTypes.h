@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "LineList.h"
+#include "text/LineList.h"
 
 // Dispatches the window messages waiting for the calling thread while a child runs.
 using MessagePump = std::function<void()>;

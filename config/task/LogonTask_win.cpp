@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include "MyTypes.h"
-#include "PathCompare.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
+#include "text/PathCompare.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "AnsiText.h"
+#include "ScopeExit.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
-#include "win/ComHandles.h"
-#include "win/ScopeExit.h"
 #include "task/TaskSchedulerInterfaces.h"
+#include "text/AnsiText.h"
+#include "win/ComHandles.h"
 
 namespace {
 

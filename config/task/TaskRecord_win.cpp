@@ -1,6 +1,6 @@
 // Only the configuration program registers the task and keeps its record.
-#include "RegistryX.h"
-#include "Settings.h"
+#include "settings/RegistryX.h"
+#include "settings/Settings.h"
 #include "task/TaskLookup.h"
 #include "win/WinError.h"
 

@@ -1,9 +1,9 @@
 // Only the configuration program writes the task definition to the temporary folder.
 #include <windows.h>
 
-#include "AnsiText.h"
 #include "MyTypes.h"
-#include "PathText.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 
 std::string ReportedTempDirectory() {
   char path[MAX_PATH + 1] = {};

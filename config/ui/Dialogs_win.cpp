@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "ScopeExit.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ScopeExit.h"
 #include "ui/Application.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <new>
 
-#include "AsciiText.h"
+#include "text/AsciiText.h"
 
 std::size_t MemorySource::Read(std::uint8_t* out, std::size_t count) {
   const std::size_t taken = std::min(count, bytes_.size() - offset_);

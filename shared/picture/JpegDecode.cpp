@@ -12,12 +12,12 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "ScopeExit.h"
 #include "picture/DecodedPicture.h"
 #include "picture/ExifOrientation.h"
 #include "picture/JpegErrors.h"
 #include "picture/PictureGeometry.h"
 #include "picture/Reduce.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "ScopeExit.h"
 #include "picture/JpegErrors.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <csetjmp>
 
+#include "ScopeExit.h"
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
 #include "picture/ScatterReducer.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "PowerShellCommands.h"
+#include "lockscreen/PowerShellCommands.h"
 
 #ifdef _WIN32
-#include "AnsiText.h"
+#include "text/AnsiText.h"
 
 inline AnsiCodec CodecFor(unsigned codePage) { return CodePageCodec(codePage); }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
-#include "LineList.h"
+#include "text/LineList.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LockScreenPolicy.h"
+#include "lockscreen/LockScreenPolicy.h"
 
 namespace {
 

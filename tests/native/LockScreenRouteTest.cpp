@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
-#include "LockScreenRoute.h"
+#include "lockscreen/LockScreenRoute.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LogText.h"
+#include "log/LogText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
-#include "PathText.h"
+#include "text/PathText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "CaseName.h"
 #include "CodePages.h"
-#include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestData.h"
+#include "lockscreen/PowerShellCommands.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <thread>
 
-#include "LocalDataFolder.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
+#include "settings/LocalDataFolder.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <thread>
 
-#include "AnsiText.h"
 #include "CaseName.h"
-#include "DirectLockScreen.h"
 #include "MyTypes.h"
 #include "TestSupport.h"
+#include "lockscreen/DirectLockScreen.h"
+#include "text/AnsiText.h"
 #include "win/WinError.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "AnsiText.h"
 #include "CaseName.h"
 #include "MyTypes.h"
-#include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
-#include "win/WinError.h"
 #include "Wow64Probe.h"
+#include "lockscreen/PowerShellCommands.h"
+#include "text/AnsiText.h"
+#include "win/WinError.h"
 
 namespace {
 

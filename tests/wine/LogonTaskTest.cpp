@@ -10,17 +10,17 @@
 
 #include <taskschd.h>
 
-#include "AnsiText.h"
 #include "CaseName.h"
 #include "MyTypes.h"
+#include "ScopeExit.h"
+#include "TestSupport.h"
+#include "WindowDriver.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
-#include "TestSupport.h"
+#include "text/AnsiText.h"
 #include "win/ComHandles.h"
 #include "win/Files.h"
-#include "win/ScopeExit.h"
 #include "win/WinError.h"
-#include "WindowDriver.h"
 
 namespace {
 

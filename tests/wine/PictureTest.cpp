@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "PictureFixtures.h"
+#include "ScopeExit.h"
 #include "TestSupport.h"
 #include "ui/Picture.h"
-#include "win/ScopeExit.h"
 
 namespace {
 

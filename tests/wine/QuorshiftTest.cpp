@@ -8,22 +8,22 @@
 #include <set>
 #include <span>
 
-#include "AnsiText.h"
 #include "CaseName.h"
 #include "LargestPictures.h"
-#include "LocalDataFolder.h"
 #include "MyTypes.h"
+#include "PictureFixtures.h"
+#include "PowerShellQuoting.h"
+#include "ScopeExit.h"
+#include "TestSupport.h"
+#include "WindowDriver.h"
+#include "lockscreen/PowerShellCommands.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
-#include "PictureFixtures.h"
-#include "PowerShellCommands.h"
-#include "PowerShellQuoting.h"
-#include "TestSupport.h"
-#include "win/ScopeExit.h"
+#include "settings/LocalDataFolder.h"
+#include "text/AnsiText.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
-#include "WindowDriver.h"
 // After windows.h, which it needs.
 #include <psapi.h>
 

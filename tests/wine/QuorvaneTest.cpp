@@ -15,24 +15,24 @@
 #include <functional>
 #include <vector>
 
-#include "AnsiText.h"
 #include "CaseName.h"
 #include "LargestPictures.h"
-#include "LocalDataFolder.h"
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
 #include "PictureFixtures.h"
-#include "PowerShellCommands.h"
 #include "PowerShellQuoting.h"
+#include "ScopeExit.h"
 #include "ScreenCheck.h"
-#include "Settings.h"
+#include "TestSupport.h"
+#include "WindowDriver.h"
+#include "lockscreen/PowerShellCommands.h"
+#include "settings/LocalDataFolder.h"
+#include "settings/Settings.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
-#include "TestSupport.h"
+#include "text/AnsiText.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
-#include "win/ScopeExit.h"
-#include "WindowDriver.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "CaseName.h"
-#include "PathText.h"
-#include "RegistryX.h"
-#include "Settings.h"
 #include "TestSupport.h"
+#include "settings/RegistryX.h"
+#include "settings/Settings.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "AnsiText.h"
-#include "LineList.h"
 #include "MyTypes.h"
-#include "PowerShellCommands.h"
 #include "WindowDriver.h"
+#include "lockscreen/PowerShellCommands.h"
+#include "text/AnsiText.h"
+#include "text/LineList.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 #include "win/WinRtInterfaces.h"

@@ -1,11 +1,11 @@
-#include "LocalDataFolder.h"
+#include "settings/LocalDataFolder.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
 
-#include "AnsiText.h"
-#include "PathText.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 
 std::optional<std::string> LocalDataFolder() {

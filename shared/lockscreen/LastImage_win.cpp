@@ -1,11 +1,11 @@
-#include "LastImage.h"
+#include "lockscreen/LastImage.h"
 
 #include <exception>
 
 #include "MyTypes.h"
-#include "RegistryX.h"
-#include "Settings.h"
-#include "WholePictureCopy.h"
+#include "lockscreen/WholePictureCopy.h"
+#include "settings/RegistryX.h"
+#include "settings/Settings.h"
 #include "win/Files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "PathText.h"
-#include "PowerShellCommands.h"
+#include "lockscreen/PowerShellCommands.h"
+#include "text/PathText.h"
 
 // The lead bytes of the ANSI code page (none in UTF-8).
 const LeadBytes& AnsiLeadBytes();

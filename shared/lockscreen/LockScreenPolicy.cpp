@@ -1,4 +1,4 @@
-#include "LockScreenPolicy.h"
+#include "lockscreen/LockScreenPolicy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "RegistryX.h"
+#include "settings/RegistryX.h"
 
 std::string TRegistryX::ReadStringDef(const std::string& name, const std::string& def) const {
   return ReadString(name).value_or(def);

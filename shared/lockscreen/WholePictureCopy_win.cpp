@@ -1,18 +1,18 @@
-#include "WholePictureCopy.h"
+#include "lockscreen/WholePictureCopy.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "LastImage.h"
-#include "LocalDataFolder.h"
-#include "LockScreenPolicy.h"
 #include "MyTypes.h"
-#include "PathCompare.h"
+#include "lockscreen/LastImage.h"
+#include "lockscreen/LockScreenPolicy.h"
 #include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
+#include "settings/LocalDataFolder.h"
+#include "text/PathCompare.h"
 #include "win/Files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "DirectLockScreen.h"
+#include "lockscreen/DirectLockScreen.h"
 
 std::string DirectSetFailureMessage(const DirectSetOutcome& outcome, std::string_view systemMessage) {
   char code[16];

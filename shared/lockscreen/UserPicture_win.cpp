@@ -1,7 +1,7 @@
-#include "UserPicture.h"
+#include "lockscreen/UserPicture.h"
 
-#include "LastImage.h"
-#include "WholePictureCopy.h"
+#include "lockscreen/LastImage.h"
+#include "lockscreen/WholePictureCopy.h"
 
 bool SetUserPicture(const std::string& picture, bool wholePicture, const std::string& logFile,
                     const std::string& installFolder, const MessagePump& pump, bool createKey,

@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "text/LineList.h"
 
 LineList SplitLines(std::string_view text) {
   LineList lines;

@@ -1,6 +1,6 @@
-#include "PowerShellRun.h"
+#include "lockscreen/PowerShellRun.h"
 
-#include "PowerShellCommands.h"
+#include "lockscreen/PowerShellCommands.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 

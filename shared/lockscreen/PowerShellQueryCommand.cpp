@@ -1,4 +1,4 @@
-#include "PowerShellCommands.h"
+#include "lockscreen/PowerShellCommands.h"
 
 const std::string_view kQueryCommandLine =
     "powershell.exe -NoProfile -NonInteractive -command \"& {[Windows.System.UserProfile.LockScreen,"

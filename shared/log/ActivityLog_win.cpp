@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "AnsiText.h"
-#include "LocalDataFolder.h"
-#include "LogText.h"
 #include "MyTypes.h"
-#include "PathText.h"
+#include "log/LogText.h"
+#include "settings/LocalDataFolder.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 

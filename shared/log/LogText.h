@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "PathText.h"
+#include "text/PathText.h"
 
 // The user's regional settings that shape a long time.
 struct TimeFormatSettings {

@@ -1,7 +1,7 @@
 // Only the configuration program asks for the current image.
 #include "MyTypes.h"
-#include "PowerShellCommands.h"
-#include "PowerShellRun.h"
+#include "lockscreen/PowerShellCommands.h"
+#include "lockscreen/PowerShellRun.h"
 
 std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder, const MessagePump& pump) {
   const auto outcome = RunPowerShell(std::string(kQueryCommandLine), workingFolder, pump);

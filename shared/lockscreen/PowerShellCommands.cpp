@@ -1,4 +1,4 @@
-#include "PowerShellCommands.h"
+#include "lockscreen/PowerShellCommands.h"
 
 namespace {
 

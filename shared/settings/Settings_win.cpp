@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "AnsiText.h"
 #include "MyTypes.h"
-#include "PathText.h"
-#include "RegistryX.h"
+#include "settings/RegistryX.h"
+#include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 
 namespace {

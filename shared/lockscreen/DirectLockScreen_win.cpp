@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "AnsiText.h"
-#include "DirectLockScreen.h"
+#include "lockscreen/DirectLockScreen.h"
+#include "text/AnsiText.h"
 #include "win/ComHandles.h"
 #include "win/Runtime.h"
 #include "win/WinRtInterfaces.h"

@@ -1,4 +1,4 @@
-#include "LockScreenRoute.h"
+#include "lockscreen/LockScreenRoute.h"
 
 SetRoute ChooseSetRoute(bool libraryPresent, bool wow64) {
   if (libraryPresent) return SetRoute::PoshWinRT;

@@ -1,6 +1,6 @@
 // Only the configuration program saves; the applier never links this file.
-#include "RegistryX.h"
-#include "Settings.h"
+#include "settings/RegistryX.h"
+#include "settings/Settings.h"
 
 void TSettings::SaveSettings() const {
   TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);

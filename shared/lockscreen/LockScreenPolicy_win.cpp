@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "LockScreenPolicy.h"
-#include "RegistryX.h"
+#include "lockscreen/LockScreenPolicy.h"
+#include "settings/RegistryX.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "PathCompare.h"
+#include "text/PathCompare.h"
 
 #include <windows.h>
 
-#include "AnsiText.h"
 #include "MyTypes.h"
+#include "text/AnsiText.h"
 
 bool SamePathText(std::string_view a, std::string_view b) {
   const std::wstring wideA = WideFromAnsi(a), wideB = WideFromAnsi(b);
