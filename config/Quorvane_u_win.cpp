@@ -16,6 +16,8 @@
 #include "lockscreen/LockScreenPolicy.h"
 #include "lockscreen/UserPicture.h"
 #include "lockscreen/WholePictureCopy.h"
+#include "task/LogonTask.h"
+#include "task/UserAccount.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"
 #include "ui/Application.h"

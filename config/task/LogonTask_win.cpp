@@ -1,9 +1,12 @@
 // Only the configuration program registers and removes the logon task.
 #include <windows.h>
 
-#include "MyTypes.h"
+#include "log/ActivityLog.h"
+#include "task/LogonTask.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
+#include "task/TempDirectory.h"
+#include "task/UserAccount.h"
 #include "text/PathCompare.h"
 #include "win/Files.h"
 #include "win/WinError.h"

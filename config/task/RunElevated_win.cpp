@@ -2,7 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "MyTypes.h"
+#include "process/RunAndCapture.h"
+#include "task/RunElevated.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The logon task's texts: the Task Scheduler definition file and the
-// parameter strings of schtasks.exe.
+// parameter strings of schtasks.exe (TaskDefinition.cpp), and the file
+// written (TaskDefinition_win.cpp).
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ std::string EscapeXmlText(std::string_view text);
 // the ANSI code page although its first line declares UTF-16.
 std::string BuildTaskXml(const TaskDate& date, std::string_view userName, std::string_view account,
                          std::string_view command, std::string_view sid);
+// Writes the definition file of the local time now, replacing any file of that
+// name, and gives the text written. Raises WinError when the file cannot be written.
+std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
+                          const std::string& command, const std::string& sid);
 
 // The parameter strings of schtasks.exe; the user name stands unescaped.
 std::string CreateTaskParameters(std::string_view userName, std::string_view xmlFile);

@@ -1,9 +1,10 @@
 // Only the configuration program writes the task definition to the temporary folder.
 #include <windows.h>
 
-#include "MyTypes.h"
+#include "task/TempDirectory.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"
+#include "win/Files.h"
 
 std::string ReportedTempDirectory() {
   char path[MAX_PATH + 1] = {};

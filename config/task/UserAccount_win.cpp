@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "MyTypes.h"
+#include "task/UserAccount.h"
 #include "win/UniqueHandle.h"
 
 std::string LoggedUserNameFrom(const std::function<bool(char* buffer, std::uint32_t* size)>& query) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "MyTypes.h"
+#include "lockscreen/LockScreenBridge.h"
+#include "process/RunAndCapture.h"
 
 // Where the call stopped: the failed step and its HRESULT; no step on success.
 struct DirectSetOutcome {

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "MyTypes.h"
 #include "lockscreen/WholePictureCopy.h"
 #include "settings/RegistryX.h"
 #include "settings/Settings.h"

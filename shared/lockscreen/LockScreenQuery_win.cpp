@@ -1,7 +1,8 @@
 // Only the configuration program asks for the current image.
-#include "MyTypes.h"
+#include "lockscreen/LockScreenBridge.h"
 #include "lockscreen/PowerShellCommands.h"
 #include "lockscreen/PowerShellRun.h"
+#include "process/RunAndCapture.h"
 
 std::string GetLockScreenImage(const std::string& logFile, const std::string& workingFolder, const MessagePump& pump) {
   const auto outcome = RunPowerShell(std::string(kQueryCommandLine), workingFolder, pump);

@@ -1,10 +1,11 @@
 #pragma once
 // The PowerShell command lines of the lock-screen bridge.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/AnsiText.h"
 
 // The system's PowerShell, below the system folder. It is started by this
 // full path: a bare name would also be searched for in the current folder.
@@ -13,16 +14,6 @@ inline constexpr std::string_view kPowerShellBelowSystemFolder = "\\WindowsPower
 // Prints the local path of the current lock-screen image. Its own object file:
 // only the configuration program asks.
 extern const std::string_view kQueryCommandLine;
-
-// How the system converts ANSI text to UTF-16 and back. PowerShell reads the
-// UTF-16 form that CreateProcessA makes of the command line, so quotes are
-// judged there.
-struct AnsiCodec {
-  // As CreateProcessA converts; nothing where the text cannot be converted.
-  std::function<std::optional<std::u16string>(std::string_view)> toWide;
-  // Nothing where a character has no exact form in the code page.
-  std::function<std::optional<std::string>(std::u16string_view)> toAnsi;
-};
 
 // PowerShell ends a single-quoted string at the apostrophe and at each of the
 // typographic single quotes U+2018..U+201B.

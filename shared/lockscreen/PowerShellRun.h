@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "MyTypes.h"
+#include "process/RunAndCapture.h"
+#include "text/LineList.h"
 
 struct PowerShellOutcome {
   std::uint32_t exitCode = 1;

@@ -1,6 +1,7 @@
 #include "lockscreen/PowerShellRun.h"
 
 #include "lockscreen/PowerShellCommands.h"
+#include "log/ActivityLog.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MyTypes.h"
+#include "process/RunAndCapture.h"
 
 // Sets `picture` (see PictureToSet for `wholePicture` and `onScreen`) through
 // SetLockScreenImage; once set, records it as LastImage and the copy, where

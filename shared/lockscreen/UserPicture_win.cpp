@@ -1,6 +1,7 @@
 #include "lockscreen/UserPicture.h"
 
 #include "lockscreen/LastImage.h"
+#include "lockscreen/LockScreenBridge.h"
 #include "lockscreen/WholePictureCopy.h"
 
 bool SetUserPicture(const std::string& picture, bool wholePicture, const std::string& logFile,

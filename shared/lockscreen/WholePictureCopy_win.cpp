@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "MyTypes.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/LockScreenPolicy.h"
+#include "log/ActivityLog.h"
 #include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "MyTypes.h"
-#include "log/LogText.h"
+#include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"

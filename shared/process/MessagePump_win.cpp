@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "MyTypes.h"
+#include "process/RunAndCapture.h"
 
 void PumpWaitingMessages() {
   MSG message;

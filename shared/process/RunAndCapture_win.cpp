@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "MyTypes.h"
+#include "process/RunAndCapture.h"
+#include "process/Wow64Guard.h"
+#include "text/LineList.h"
 #include "win/UniqueHandle.h"
 
 namespace {

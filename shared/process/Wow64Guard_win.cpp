@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "MyTypes.h"
+#include "process/Wow64Guard.h"
 
 // Every Windows the programs run on has the WOW64 functions; a 32-bit
 // Windows answers that the process is no WOW64 one, and refuses to turn the

@@ -1,6 +1,5 @@
 #include "settings/Settings.h"
 
-#include "MyTypes.h"
 #include "settings/RegistryX.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"

@@ -1,12 +1,22 @@
 #pragma once
 // The ANSI code page as the system sees it.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "lockscreen/PowerShellCommands.h"
 #include "text/PathText.h"
+
+// How the system converts ANSI text to UTF-16 and back. PowerShell reads the
+// UTF-16 form that CreateProcessA makes of the command line, so quotes are
+// judged there.
+struct AnsiCodec {
+  // As CreateProcessA converts; nothing where the text cannot be converted.
+  std::function<std::optional<std::u16string>(std::string_view)> toWide;
+  // Nothing where a character has no exact form in the code page.
+  std::function<std::optional<std::string>(std::u16string_view)> toAnsi;
+};
 
 // The lead bytes of the ANSI code page (none in UTF-8).
 const LeadBytes& AnsiLeadBytes();

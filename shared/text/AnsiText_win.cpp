@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "MyTypes.h"
 
 namespace {
 
@@ -66,5 +65,3 @@ AnsiCodec CodePageCodec(unsigned codePage) {
             return ExactCodePageText(codePage, std::wstring(text.begin(), text.end()));
           }};
 }
-
-bool IsValidPathName(const std::string& text) { return IsValidPathName(text, AnsiLeadBytes()); }

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "MyTypes.h"
 #include "text/AnsiText.h"
+#include "win/Files.h"
 
 bool SamePathText(std::string_view a, std::string_view b) {
   const std::wstring wideA = WideFromAnsi(a), wideB = WideFromAnsi(b);

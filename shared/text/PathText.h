@@ -31,6 +31,8 @@ class LeadBytes {
 
 // True when the text holds none of "*", "?" and "|".
 bool IsValidPathName(std::string_view text, const LeadBytes& leadBytes);
+// The same in the ANSI code page (PathText_win.cpp).
+bool IsValidPathName(const std::string& text);
 
 // Where the last `c` of the text stands as a character of its own, or npos.
 std::size_t FindLastCharacter(std::string_view text, char c, const LeadBytes& leadBytes);

@@ -18,6 +18,9 @@ std::string CurrentDirectory();
 std::string ModuleFileName();
 // The system folder (System32), without a trailing backslash.
 std::string SystemDirectory();
+// The long form of an existing path; empty when the system cannot make one
+// (LongPathName.cpp: both programs compare and record paths in that form).
+std::string LongPathName(const std::string& path);
 
 // The whole file, opened for reading with the given sharing; nothing when it
 // cannot be opened or read in full.

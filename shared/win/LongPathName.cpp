@@ -1,7 +1,4 @@
-// Both programs compare and record paths in their long form.
-#include <windows.h>
-
-#include "MyTypes.h"
+#include "win/Files.h"
 
 std::string LongPathName(const std::string& path) {
   const DWORD needed = ::GetLongPathNameA(path.c_str(), nullptr, 0);

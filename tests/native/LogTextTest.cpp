@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/LogText.h"
+#include "log/ActivityLog.h"
 
 namespace {
 

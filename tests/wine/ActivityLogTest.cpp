@@ -5,8 +5,8 @@
 #include <optional>
 #include <thread>
 
-#include "MyTypes.h"
 #include "TestSupport.h"
+#include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"

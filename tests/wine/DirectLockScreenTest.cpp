@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "CaseName.h"
-#include "MyTypes.h"
 #include "TestSupport.h"
 #include "lockscreen/DirectLockScreen.h"
+#include "lockscreen/LockScreenBridge.h"
+#include "process/RunAndCapture.h"
+#include "process/Wow64Guard.h"
 #include "text/AnsiText.h"
 #include "win/WinError.h"
 

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "CaseName.h"
-#include "MyTypes.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
 #include "Wow64Probe.h"
+#include "lockscreen/LockScreenBridge.h"
 #include "lockscreen/PowerShellCommands.h"
+#include "process/RunAndCapture.h"
+#include "process/Wow64Guard.h"
 #include "text/AnsiText.h"
 #include "win/WinError.h"
 

@@ -11,13 +11,17 @@
 #include <taskschd.h>
 
 #include "CaseName.h"
-#include "MyTypes.h"
 #include "ScopeExit.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
+#include "process/RunAndCapture.h"
+#include "task/LogonTask.h"
 #include "task/TaskDefinition.h"
 #include "task/TaskLookup.h"
+#include "task/TempDirectory.h"
+#include "task/UserAccount.h"
 #include "text/AnsiText.h"
+#include "text/LineList.h"
 #include "win/ComHandles.h"
 #include "win/Files.h"
 #include "win/WinError.h"

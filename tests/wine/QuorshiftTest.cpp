@@ -10,7 +10,6 @@
 
 #include "CaseName.h"
 #include "LargestPictures.h"
-#include "MyTypes.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
 #include "ScopeExit.h"
@@ -20,6 +19,7 @@
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
+#include "process/Wow64Guard.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
 #include "win/UniqueHandle.h"

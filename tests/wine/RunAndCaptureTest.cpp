@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "MyTypes.h"
 #include "TestSupport.h"
 #include "Wow64Probe.h"
+#include "process/RunAndCapture.h"
+#include "text/LineList.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <utility>
 
-#include "MyTypes.h"
 #include "WindowDriver.h"
 #include "lockscreen/PowerShellCommands.h"
+#include "process/Wow64Guard.h"
 #include "text/AnsiText.h"
 #include "text/LineList.h"
 #include "win/Files.h"

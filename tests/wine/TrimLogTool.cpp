@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "MyTypes.h"
+#include "log/ActivityLog.h"
 
 int main(int argc, char** argv) {
   if (argc == 3) {

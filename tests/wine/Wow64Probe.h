@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "MyTypes.h"
 #include "TestSupport.h"
+#include "process/Wow64Guard.h"
 #include "win/Files.h"
 
 class Wow64Probe {

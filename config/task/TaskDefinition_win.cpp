@@ -1,7 +1,6 @@
 // Only the configuration program writes the task definition.
 #include <windows.h>
 
-#include "MyTypes.h"
 #include "task/TaskDefinition.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"

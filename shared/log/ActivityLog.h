@@ -1,5 +1,9 @@
 #pragma once
-// Text of the activity log: entry layout, the regional time form, the trimming rule.
+// The activity log: a text file beside each program, held under a limit, and
+// the one channel through which either program reports a problem. The Win32
+// half (ActivityLog_win.cpp) writes and cuts the file; the portable half
+// (ActivityLog.cpp) makes its texts: the entry layout, the regional time form,
+// the trimming rule.
 
 #include <cstdint>
 #include <optional>
@@ -7,6 +11,26 @@
 #include <string_view>
 
 #include "text/PathText.h"
+
+// The size the activity log is held under.
+inline constexpr std::int32_t kLogLimit = 1048576;
+
+// Appends one timestamped entry and cuts the file's head when it grows over `limit`.
+// Readers that let the file be written may hold it open; our writers take
+// turns, and one that finds the file held by a writer or by a reader that
+// refuses writers waits a second for it, then drops the entry. A cut that
+// cannot be made is tried again at the next entry, and the file takes entries
+// up to twice `limit`. Where the file cannot take the entry (access denied, a
+// read-only file or medium, a folder of its name, a full volume, twice its
+// limit reached), the entry goes to the file of the same name in
+// "%LOCALAPPDATA%\Quorvane\" instead, held the same way; where that fails
+// too, it is dropped.
+void WriteToLog(const std::string& logFile, const std::string& message, std::int32_t limit = kLogLimit);
+// The file's size after the write; 0 on any failure. A file held elsewhere is
+// waited for as WriteToLog waits.
+std::int64_t AppendToFile(const std::string& path, const std::string& text);
+// Keeps the longest tail that starts behind an LF and is shorter than `limit`.
+void TrimFileHead(const std::string& path, std::int32_t limit);
 
 // The user's regional settings that shape a long time.
 struct TimeFormatSettings {

@@ -1,4 +1,4 @@
-#include "log/LogText.h"
+#include "log/ActivityLog.h"
 
 #include <cstdio>
 
