@@ -80,8 +80,12 @@ DirectSetOutcome SetImageThroughRuntime(const std::string& imagePath, const Mess
   HRESULT result = S_OK;
   const auto fail = [&result](const char* step) { return DirectSetOutcome{step, static_cast<std::uint32_t>(result)}; };
 
-  const RuntimeApi* api = LoadRuntimeApi(result);
-  if (!api) return fail("combase.dll");
+  const RuntimeApiLookup& lookup = LoadRuntimeApi();
+  if (!lookup.Found()) {
+    result = lookup.error;
+    return fail("combase.dll");
+  }
+  const RuntimeApi* api = &lookup.api;
   const RuntimeApartment apartment(*api);
   if (!apartment.Usable()) {
     result = apartment.Result();

@@ -5,18 +5,14 @@
 #include "win/Files.h"
 #include "win/WinError.h"
 
-PowerShellOutcome RunPowerShell(const std::string& commandLine, const std::string& workingFolder,
-                                const MessagePump& pump) {
-  PowerShellOutcome outcome;
+ChildRun RunPowerShell(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump) {
   RunOptions options;
   options.applicationName = SystemDirectory() + std::string(kPowerShellBelowSystemFolder);
-  options.startError = &outcome.startError;
   options.withoutWow64Redirection = true;
-  outcome.exitCode = RunAndCapture(commandLine, workingFolder, pump, &outcome.lines, options);
-  return outcome;
+  return RunAndCapture(commandLine, workingFolder, pump, options);
 }
 
-void LogPowerShellError(const std::string& logFile, const PowerShellOutcome& outcome) {
+void LogPowerShellError(const std::string& logFile, const ChildRun& outcome) {
   WriteToLog(logFile, kPowerShellErrorPrefix + (outcome.startError != 0 ? SystemErrorMessage(outcome.startError)
                                                                         : JoinLines(outcome.lines)));
 }

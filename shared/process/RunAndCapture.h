@@ -21,18 +21,25 @@ struct RunOptions {
   std::string applicationName;
   // A child still running after this long is ended, with all it started.
   std::uint32_t deadlineSeconds = 60;
-  // Receives the system's error code when the child cannot be started.
-  std::uint32_t* startError = nullptr;
   // Starts the program with the WOW64 file-system redirection off, so that a
   // 32-bit program on 64-bit Windows reaches the 64-bit system folder; it is
   // back on before the wait, while the pump may load DLLs on this thread.
   bool withoutWow64Redirection = false;
 };
 
-// Runs a console command line without a window, in `workingFolder`, and gives
-// its exit code; 1 also stands for a child that could not be started and for
-// one stopped at the deadline, which adds the line "The program was stopped
-// after N seconds." Standard output and standard error land in `lines`
-// (converted from the OEM code page).
-std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder,
-                            const MessagePump& pump = {}, LineList* lines = nullptr, const RunOptions& options = {});
+// What became of a child.
+struct ChildRun {
+  // 1 also stands for a child that could not be started and for one stopped
+  // at the deadline.
+  std::uint32_t exitCode = 1;
+  // Standard output and standard error, converted from the OEM code page; a
+  // child stopped at the deadline adds "The program was stopped after N seconds."
+  LineList lines;
+  // The system's error code when the child could not be started; 0 otherwise.
+  std::uint32_t startError = 0;
+};
+
+// Runs a console command line without a window, in `workingFolder`, until it
+// ends or its deadline passes, pumping the caller's messages every 100 ms.
+ChildRun RunAndCapture(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump = {},
+                       const RunOptions& options = {});

@@ -54,16 +54,14 @@ UniqueKernelHandle KillOnCloseJob() {
 
 }  // namespace
 
-std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
-                            LineList* lines, const RunOptions& options) {
-  if (lines) lines->clear();
-  if (options.startError) *options.startError = ERROR_SUCCESS;
-
+ChildRun RunAndCapture(const std::string& commandLine, const std::string& workingFolder, const MessagePump& pump,
+                       const RunOptions& options) {
+  ChildRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   UniqueKernelHandle readEnd, writeEnd;
   if (!::CreatePipe(readEnd.put(), writeEnd.put(), &inherit, kPipeBufferSize)) {
-    if (options.startError) *options.startError = ::GetLastError();
-    return 1;
+    run.startError = ::GetLastError();
+    return run;
   }
   // Only the write end is the child's business.
   ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
@@ -82,18 +80,14 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
   std::string mutableCommandLine = commandLine;  // CreateProcessA may write into it
   PROCESS_INFORMATION created{};
   bool started = false;
-  DWORD startError = ERROR_SUCCESS;
   {
     const Wow64RedirectionOff redirectionOff(options.withoutWow64Redirection);
     started = ::CreateProcessA(options.applicationName.empty() ? nullptr : options.applicationName.c_str(),
                                mutableCommandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
                                workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &created);
-    if (!started) startError = ::GetLastError();
+    if (!started) run.startError = ::GetLastError();
   }
-  if (!started) {
-    if (options.startError) *options.startError = startError;
-    return 1;
-  }
+  if (!started) return run;
   const UniqueKernelHandle process(created.hProcess);
   const UniqueKernelHandle thread(created.hThread);
   const UniqueKernelHandle job = KillOnCloseJob();
@@ -118,11 +112,9 @@ std::uint32_t RunAndCapture(const std::string& commandLine, const std::string& w
 
   DWORD exitCode = 1;
   if (stopped || !::GetExitCodeProcess(process.get(), &exitCode)) exitCode = 1;
+  run.exitCode = exitCode;
   DrainPipe(readEnd.get(), buffer, output);
-
-  if (lines) {
-    *lines = OutputLines(std::move(output));
-    if (stopped) lines->push_back(StoppedLine(options.deadlineSeconds));
-  }
-  return exitCode;
+  run.lines = OutputLines(std::move(output));
+  if (stopped) run.lines.push_back(StoppedLine(options.deadlineSeconds));
+  return run;
 }

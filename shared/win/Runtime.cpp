@@ -14,13 +14,8 @@ HRESULT LastError(DWORD fallback) {
   return HRESULT_FROM_WIN32(code != ERROR_SUCCESS ? code : fallback);
 }
 
-struct Lookup {
-  RuntimeApi api{};
-  HRESULT error = S_OK;
-};
-
-Lookup LookUp() {
-  Lookup found;
+RuntimeApiLookup LookUp() {
+  RuntimeApiLookup found;
   // Pinned: the Runtime's worker threads may still run its code after a call
   // has returned, and unloading it beneath them would end the program.
   HMODULE combase = nullptr;
@@ -41,20 +36,14 @@ Lookup LookUp() {
   return found;
 }
 
-const Lookup& Looked() {
-  static const Lookup lookup = LookUp();
+}  // namespace
+
+const RuntimeApiLookup& LoadRuntimeApi() {
+  static const RuntimeApiLookup lookup = LookUp();
   return lookup;
 }
 
-}  // namespace
-
-const RuntimeApi* LoadRuntimeApi(HRESULT& error) {
-  const Lookup& lookup = Looked();
-  error = lookup.error;
-  return SUCCEEDED(lookup.error) ? &lookup.api : nullptr;
-}
-
-void handle_traits::RuntimeString::close(pointer s) noexcept { Looked().api.WindowsDeleteString(s); }
+void handle_traits::RuntimeString::close(pointer s) noexcept { LoadRuntimeApi().api.WindowsDeleteString(s); }
 
 HRESULT MakeRuntimeString(const RuntimeApi& api, std::wstring_view text, UniqueRuntimeString& string) {
   return api.WindowsCreateString(text.data(), static_cast<UINT32>(text.size()), string.put());

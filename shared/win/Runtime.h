@@ -20,9 +20,14 @@ struct RuntimeApi {
   HRESULT(WINAPI* WindowsDeleteString)(HSTRING string);
 };
 
-// The entry points, or nothing when combase.dll or one of them is missing;
-// `error` then tells why. Looked up once: the module stays for the process.
-const RuntimeApi* LoadRuntimeApi(HRESULT& error);
+// The entry points as looked up, once: the module stays for the process.
+struct RuntimeApiLookup {
+  RuntimeApi api{};
+  // Why combase.dll or one of its entry points is missing; S_OK when all were found.
+  HRESULT error = S_OK;
+  bool Found() const noexcept { return SUCCEEDED(error); }
+};
+const RuntimeApiLookup& LoadRuntimeApi();
 
 namespace handle_traits {
 

@@ -26,11 +26,10 @@ TEST_F(RunAndCaptureTest, CollectsFarMoreThanThePipeHoldsAndTheExitCode) {
   ASSERT_GT(output.size(), 200000u);
   ConfigureFake({.recordFile = scratch_ + "runs.txt", .output = output, .exitCode = 7}, scratch_);
 
-  LineList lines{"stale"};
   int pumped = 0;
-  EXPECT_EQ(RunAndCapture(
-                fake_, scratch_, [&] { ++pumped; }, &lines),
-            7u);
+  const ChildRun run = RunAndCapture(fake_, scratch_, [&] { ++pumped; });
+  EXPECT_EQ(run.exitCode, 7u);
+  const LineList& lines = run.lines;
 
   ASSERT_EQ(lines.size(), 20000u);
   EXPECT_EQ(lines.front(), "line 00000");
@@ -45,42 +44,33 @@ TEST_F(RunAndCaptureTest, CollectsFarMoreThanThePipeHoldsAndTheExitCode) {
 TEST_F(RunAndCaptureTest, ConvertsOemOutputAndReadsStandardError) {
   // 0x81 is u-umlaut in the OEM code page; 0xFC is the same letter in Windows-1252.
   ConfigureFake({.output = "gr\x81n\r\n", .errorOutput = "fehler\n"}, scratch_);
-  LineList lines;
-  EXPECT_EQ(RunAndCapture(fake_, scratch_, {}, &lines), 0u);
-  EXPECT_EQ(lines, (LineList{"gr\xFCn", "fehler"}));
+  const ChildRun run = RunAndCapture(fake_, scratch_);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.lines, (LineList{"gr\xFCn", "fehler"}));
 }
 
 TEST_F(RunAndCaptureTest, OutputStopsAtTheFirstNulByte) {
   ConfigureFake({.output = std::string("kept\r\nalso\0dropped\r\n", 21)}, scratch_);
-  LineList lines;
-  RunAndCapture(fake_, scratch_, {}, &lines);
-  EXPECT_EQ(lines, (LineList{"kept", "also"}));
+  EXPECT_EQ(RunAndCapture(fake_, scratch_).lines, (LineList{"kept", "also"}));
 }
 
 TEST_F(RunAndCaptureTest, AProgramThatCannotStartGivesOneNoLinesAndTheReason) {
   for (const RunOptions& options :
        {RunOptions{.applicationName = ""}, RunOptions{.applicationName = scratch_ + "x.exe"}}) {
-    LineList lines{"stale"};
     int pumped = 0;
-    std::uint32_t error = 0;
-    RunOptions withError = options;
-    withError.startError = &error;
-    EXPECT_EQ(RunAndCapture(
-                  "no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, &lines, withError),
-              1u);
-    EXPECT_TRUE(lines.empty());
+    const ChildRun run = RunAndCapture("no-such-program-anywhere.exe /x", scratch_, [&] { ++pumped; }, options);
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_TRUE(run.lines.empty());
     EXPECT_EQ(pumped, 0);
-    EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+    EXPECT_TRUE(run.startError == ERROR_FILE_NOT_FOUND || run.startError == ERROR_PATH_NOT_FOUND) << run.startError;
   }
 }
 
 TEST_F(RunAndCaptureTest, StartsTheNamedProgramWhateverTheCommandLineSays) {
   ConfigureFake({.recordFile = scratch_ + "runs.txt", .exitCode = 3}, scratch_);
-  std::uint32_t error = 99;
-  EXPECT_EQ(RunAndCapture("powershell.exe -NoProfile", scratch_, {}, nullptr,
-                          {.applicationName = fake_, .startError = &error}),
-            3u);
-  EXPECT_EQ(error, 0u);
+  const ChildRun run = RunAndCapture("powershell.exe -NoProfile", scratch_, {}, {.applicationName = fake_});
+  EXPECT_EQ(run.exitCode, 3u);
+  EXPECT_EQ(run.startError, 0u);
   const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].program, fake_);
@@ -97,10 +87,10 @@ bool HasEnded(DWORD processId) {
 TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
   ConfigureFake({.recordFile = scratch_ + "runs.txt", .output = "never written\r\n", .sleepMs = 60000, .spawn = true},
                 scratch_);
-  LineList lines;
   int pumped = 0;
-  EXPECT_EQ(RunAndCapture(fake_, scratch_, [&] { ++pumped; }, &lines, {.deadlineSeconds = 2}), 1u);
-  EXPECT_EQ(lines, LineList{"The program was stopped after 2 seconds."});
+  const ChildRun run = RunAndCapture(fake_, scratch_, [&] { ++pumped; }, {.deadlineSeconds = 2});
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_EQ(run.lines, LineList{"The program was stopped after 2 seconds."});
   EXPECT_GE(pumped, 10);
   const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
   ASSERT_EQ(runs.size(), 1u);
@@ -130,11 +120,10 @@ TEST_F(RunAndCaptureTest, WithoutTheRedirectionOnlyTheStartIsRedirected) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int on = 0, off = 0;
-    std::uint32_t error = 99;
-    RunAndCapture(
-        "powershell.exe -NoProfile", scratch_, [&] { ++(probe.RedirectionOn() ? on : off); }, nullptr,
-        {.applicationName = SystemPowerShell(), .startError = &error, .withoutWow64Redirection = c.withoutRedirection});
-    EXPECT_EQ(error == 0, c.starts) << error;
+    const ChildRun run = RunAndCapture(
+        "powershell.exe -NoProfile", scratch_, [&] { ++(probe.RedirectionOn() ? on : off); },
+        {.applicationName = SystemPowerShell(), .withoutWow64Redirection = c.withoutRedirection});
+    EXPECT_EQ(run.startError == 0, c.starts) << run.startError;
     EXPECT_EQ(off, 0) << "the pump ran with the redirection off";
     if (c.starts) {
       EXPECT_GE(on, 1) << "the pump never ran while the child slept";
