@@ -3,15 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <exception>
-
 #include "Quorvane_u.h"
 #include "ui/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
-  try {
+  ShowingExceptions([] {
     TLockScreenForm form;
     form.Show();
     MSG message;
@@ -21,8 +19,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       ::TranslateMessage(&message);
       ::DispatchMessageA(&message);
     }
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  }
+  });
   return 0;
 }

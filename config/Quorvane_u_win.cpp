@@ -296,11 +296,7 @@ void TLockScreenForm::SaveSettingsAndPlace() {
     settings_->FormLeft = frame.left;
     settings_->FormTop = frame.top;
   }
-  try {
-    settings_->SaveSettings();
-  } catch (const std::exception& error) {
-    TApplication::Instance().ShowException(error);
-  }
+  ShowingExceptions([this] { settings_->SaveSettings(); });
 }
 
 bool TLockScreenForm::FolderChecked() const {

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <stdexcept>
 
+#include "Error.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/LockScreenPolicy.h"
 #include "log/ActivityLog.h"
@@ -21,8 +21,8 @@ constexpr int kCopyQuality = 95;
 constexpr const char* kCopyNames[2] = {"WholePicture1.jpg", "WholePicture2.jpg"};
 
 // A failed step, named for the log.
-struct StepFailure : std::runtime_error {
-  StepFailure(const std::string& step, const std::string& cause) : std::runtime_error(step + ": " + cause) {}
+struct StepFailure : QuorvaneError {
+  StepFailure(const std::string& step, const std::string& cause) : QuorvaneError(step + ": " + cause) {}
 };
 
 TargetSize PrimaryScreenSize() {

@@ -17,8 +17,9 @@ class TSettings {
 
   // Takes what the key holds; a missing key leaves every field as it is.
   void LoadSettings();
-  // Writes all six values, creating the key if needed. A value that cannot be
-  // written raises WinError and stops the save there.
+  // Writes all six values, creating the key if needed. A key that cannot be
+  // created, or a value that cannot be written, raises WinError and stops the
+  // save there.
   void SaveSettings() const;
 
   std::string AppPath;

@@ -4,7 +4,7 @@
 
 void TSettings::SaveSettings() const {
   TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
-  if (!registry.OpenKey(kSettingsKey, true)) return;
+  registry.CreateKey(kSettingsKey);
   registry.WriteString("Path", AppPath);
   registry.WriteInteger("FormLeft", FormLeft);
   registry.WriteInteger("FormTop", FormTop);

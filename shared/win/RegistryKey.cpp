@@ -2,7 +2,7 @@
 
 #include "win/WinError.h"
 
-bool RegistryKey::OpenKey(const std::string& path, bool canCreate) {
+LONG RegistryKey::Open(const std::string& path, bool canCreate) {
   const bool absolute = !path.empty() && path.front() == '\\';
   const HKEY parent = (absolute || !key_) ? root_ : key_.get();
   const std::string relative = absolute ? path.substr(1) : path;
@@ -14,9 +14,15 @@ bool RegistryKey::OpenKey(const std::string& path, bool canCreate) {
   } else {
     status = ::RegOpenKeyExA(parent, relative.c_str(), 0, access_, opened.put());
   }
-  if (status != ERROR_SUCCESS) return false;
-  key_ = std::move(opened);
-  return true;
+  if (status == ERROR_SUCCESS) key_ = std::move(opened);
+  return status;
+}
+
+bool RegistryKey::OpenKey(const std::string& path, bool canCreate) { return Open(path, canCreate) == ERROR_SUCCESS; }
+
+void RegistryKey::CreateKey(const std::string& path) {
+  const LONG status = Open(path, true);
+  if (status != ERROR_SUCCESS) throw WinError("Failed to create key '" + path + "'", static_cast<DWORD>(status));
 }
 
 std::optional<std::string> RegistryKey::ReadString(const std::string& name) const {

@@ -16,6 +16,9 @@ class RegistryKey {
   // A path that starts with a backslash is taken from the root key, any other
   // from the key open at the time (or the root when none is open).
   bool OpenKey(const std::string& path, bool canCreate);
+  // Opens the key, creating it and its missing parents; raises WinError
+  // naming the key where it can be neither opened nor created.
+  void CreateKey(const std::string& path);
   void CloseKey() noexcept { key_.reset(); }
   bool IsOpen() const noexcept { return static_cast<bool>(key_); }
 
@@ -32,6 +35,7 @@ class RegistryKey {
   bool DeleteValue(const std::string& name);
 
  private:
+  LONG Open(const std::string& path, bool canCreate);
   void WriteData(const std::string& name, DWORD type, const void* data, DWORD size);
 
   HKEY root_;

@@ -144,4 +144,23 @@ TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
   EXPECT_FALSE(Read("ImageDir").has_value());
 }
 
+// Windows refuses a lasting key below a volatile one: the settings cannot be
+// kept, and the window says so rather than losing them in silence.
+TEST_F(SettingsTest, AKeyThatCannotBeCreatedRaisesAnErrorNamingTheKey) {
+  UniqueKey volatileParent;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, volatileParent.put(), nullptr),
+            ERROR_SUCCESS);
+  TSettings settings;
+  settings.ImageDir = "D:\\Pics";
+  try {
+    settings.SaveSettings();
+    FAIL() << "no error raised";
+  } catch (const WinError& error) {
+    EXPECT_NE(std::string(error.what()).find("Quorvane'"), std::string::npos) << error.what();
+    EXPECT_EQ(error.code(), static_cast<DWORD>(ERROR_CHILD_MUST_BE_VOLATILE));
+  }
+  EXPECT_FALSE(Read("ImageDir").has_value());
+}
+
 }  // namespace
