@@ -7,9 +7,9 @@ QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$QV_ROOT/scripts/lib.sh"
 QV_BUILD=${QUORVANE_WINE_BUILD:-win64}
 export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/$QV_BUILD/wineprefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
+while IFS= read -r setting; do
+  [[ $setting =~ ^[A-Z_][A-Z0-9_]*= ]] && export "$setting"
+done <"$QV_ROOT/scripts/wine.env"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver

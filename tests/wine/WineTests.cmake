@@ -2,13 +2,22 @@
 # command (scripts/test.sh) creates the prefix and starts a persistent wineserver
 # before ctest; these settings make a bare `ctest` use the same prefix.
 set(QUORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of the tests")
-set(QUORVANE_WINE_ENV
-  "WINEPREFIX=${QUORVANE_WINEPREFIX}"
-  "WINEDEBUG=-all"
-  "WINEDLLOVERRIDES=mscoree,mshtml="
-  "LC_ALL=C.UTF-8"
-  "QUORVANE_TEST_TIMEOUT_SCALE=${QUORVANE_TEST_TIMEOUT_SCALE}"
-)
+# The environment is the one scripts/wine-env.sh exports, from scripts/wine.env.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/wine.env)
+file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/wine.env QUORVANE_WINE_SETTINGS REGEX "^[A-Z_][A-Z0-9_]*=")
+# Where a test needs one setting otherwise (WINEDLLOVERRIDES), it appends to it.
+function(quorvane_wine_env out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DLL_OVERRIDES" "")
+  set(env "WINEPREFIX=${QUORVANE_WINEPREFIX}" "QUORVANE_TEST_TIMEOUT_SCALE=${QUORVANE_TEST_TIMEOUT_SCALE}")
+  foreach(setting IN LISTS QUORVANE_WINE_SETTINGS)
+    if(arg_DLL_OVERRIDES AND setting MATCHES "^WINEDLLOVERRIDES=(.*)=$")
+      set(setting "WINEDLLOVERRIDES=${CMAKE_MATCH_1},${arg_DLL_OVERRIDES}=")
+    endif()
+    list(APPEND env "${setting}")
+  endforeach()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+quorvane_wine_env(QUORVANE_WINE_ENV)
 set(QUORVANE_TEST_BIN ${CMAKE_BINARY_DIR}/tests/bin)
 # The tests run the programs as shipped: the stripped copies in dist/.
 set(QUORVANE_SHIPPED_QUORSHIFT ${QUORVANE_DIST_DIR}/quorshift.exe)
@@ -119,9 +128,10 @@ target_link_libraries(logon_task_tests PRIVATE config_task ole32 oleaut32 tasksc
 quorvane_locale_run(logon_task_tests FinnishLocale fi_FI 60)
 # Cases named …SchedulerUnreachable run apart, where Wine cannot load the Task
 # Scheduler's interface (its own schtasks.exe, started from there, neither).
+quorvane_wine_env(QUORVANE_WINE_ENV_WITHOUT_SCHEDULER DLL_OVERRIDES taskschd)
 add_test(NAME logon_task_tests_scheduler_unreachable COMMAND logon_task_tests)
 set_tests_properties(logon_task_tests_scheduler_unreachable PROPERTIES
-  ENVIRONMENT "WINEPREFIX=${QUORVANE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,taskschd=;LC_ALL=C.UTF-8;QUORVANE_TEST_TIMEOUT_SCALE=${QUORVANE_TEST_TIMEOUT_SCALE};GTEST_FILTER=*SchedulerUnreachable*"
+  ENVIRONMENT "${QUORVANE_WINE_ENV_WITHOUT_SCHEDULER};GTEST_FILTER=*SchedulerUnreachable*"
   RESOURCE_LOCK wine_user_state
   FIXTURES_REQUIRED wine_prefix)
 quorvane_test_timeout(logon_task_tests_scheduler_unreachable 60)
