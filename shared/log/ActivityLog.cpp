@@ -1,32 +1,5 @@
 #include "log/ActivityLog.h"
 
-#include <cstdio>
-
-namespace {
-
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
-}  // namespace
-
-std::string FormatLogTime(ClockTime time, const TimeFormatSettings& settings) {
-  if (time.hour == 0 && time.minute == 0 && time.second == 0) return {};
-  int hour = time.hour;
-  if (!settings.twentyFourHour) {
-    hour %= 12;
-    if (hour == 0) hour = 12;
-  }
-  std::string text = settings.hourLeadingZero ? TwoDigits(hour) : std::to_string(hour);
-  text += settings.separator + TwoDigits(time.minute) + settings.separator + TwoDigits(time.second);
-  if (settings.twentyFourHour) return text;
-  const std::string& designator = time.hour < 12 ? settings.amDesignator : settings.pmDesignator;
-  if (designator.empty()) return text;
-  return settings.designatorFirst ? designator + ' ' + text : text + ' ' + designator;
-}
-
 std::string BuildLogEntry(std::string_view date, std::string_view time, std::string_view message) {
   std::string entry(date);
   if (!time.empty()) {

@@ -2,8 +2,7 @@
 // The activity log: a text file beside each program, held under a limit, and
 // the one channel through which either program reports a problem. The Win32
 // half (ActivityLog_win.cpp) writes and cuts the file; the portable half
-// (ActivityLog.cpp) makes its texts: the entry layout, the regional time form,
-// the trimming rule.
+// (ActivityLog.cpp) makes its texts: the entry layout and the trimming rule.
 
 #include <cstdint>
 #include <optional>
@@ -31,27 +30,6 @@ void WriteToLog(const std::string& logFile, const std::string& message, std::int
 std::int64_t AppendToFile(const std::string& path, const std::string& text);
 // Keeps the longest tail that starts behind an LF and is shorter than `limit`.
 void TrimFileHead(const std::string& path, std::int32_t limit);
-
-// The user's regional settings that shape a long time.
-struct TimeFormatSettings {
-  bool twentyFourHour = true;
-  bool hourLeadingZero = false;
-  std::string separator = ":";
-  bool designatorFirst = false;  // AM/PM before the time rather than after it
-  std::string amDesignator = "AM";
-  std::string pmDesignator = "PM";
-};
-
-struct ClockTime {
-  int hour = 0;  // 0..23
-  int minute = 0;
-  int second = 0;
-};
-
-// Hours, minutes and seconds joined by the separator, with the designator where
-// the settings use a 12-hour clock; the empty text at exactly midnight, where a
-// timestamp shows the date alone.
-std::string FormatLogTime(ClockTime time, const TimeFormatSettings& settings);
 
 // Date, a blank and the time (unless the time is empty), two blanks, the message,
 // then CR LF unless the message already ends with LF.

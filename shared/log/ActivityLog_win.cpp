@@ -13,33 +13,25 @@
 
 namespace {
 
-std::string LocaleText(LCTYPE item, const char* fallback) {
-  char text[80] = {};
-  return ::GetLocaleInfoA(LOCALE_USER_DEFAULT, item, text, sizeof text) > 0 ? std::string(text) : fallback;
-}
-
-TimeFormatSettings UserTimeFormat() {
-  TimeFormatSettings settings;
-  settings.twentyFourHour = LocaleText(LOCALE_ITIME, "1") == "1";
-  settings.hourLeadingZero = LocaleText(LOCALE_ITLZERO, "0") == "1";
-  settings.separator = LocaleText(LOCALE_STIME, ":");
-  settings.designatorFirst = LocaleText(LOCALE_ITIMEMARKPOSN, "0") == "1";
-  settings.amDesignator = LocaleText(LOCALE_S1159, "AM");
-  settings.pmDesignator = LocaleText(LOCALE_S2359, "PM");
-  return settings;
-}
-
 std::string ShortDate(const SYSTEMTIME& now) {
   char text[80] = {};
   return ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, text, sizeof text) > 0 ? std::string(text)
                                                                                                      : std::string();
 }
 
+// The user's long-time form; at exactly midnight the empty text, so that the
+// timestamp shows the date alone.
+std::string LongTime(const SYSTEMTIME& now) {
+  if (now.wHour == 0 && now.wMinute == 0 && now.wSecond == 0) return {};
+  char text[80] = {};
+  return ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &now, nullptr, text, sizeof text) > 0 ? std::string(text)
+                                                                                        : std::string();
+}
+
 std::string Timestamped(const std::string& message, std::int32_t limit) {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
-  const ClockTime time{now.wHour, now.wMinute, now.wSecond};
-  return BuildBoundedLogEntry(ShortDate(now), FormatLogTime(time, UserTimeFormat()), message, limit, AnsiLeadBytes());
+  return BuildBoundedLogEntry(ShortDate(now), LongTime(now), message, limit, AnsiLeadBytes());
 }
 
 // How long a writer waits for its turn: another of our writers holds the log

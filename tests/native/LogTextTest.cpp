@@ -6,26 +6,6 @@
 
 namespace {
 
-TEST(FormatLogTimeTest, FollowsTheRegionalForm) {
-  const TimeFormatSettings german{true, true, ":", false, "", ""};
-  const TimeFormatSettings us{false, false, ":", false, "AM", "PM"};
-  const TimeFormatSettings korean{false, false, ":", true, "\xBF\xC0\xC0\xFC", "\xBF\xC0\xC8\xC4"};
-  const TimeFormatSettings finnish{true, false, ".", false, "", ""};
-
-  EXPECT_EQ(FormatLogTime({7, 5, 9}, german), "07:05:09");
-  EXPECT_EQ(FormatLogTime({7, 5, 9}, finnish), "7.05.09");
-  EXPECT_EQ(FormatLogTime({7, 5, 9}, us), "7:05:09 AM");
-  EXPECT_EQ(FormatLogTime({12, 0, 1}, us), "12:00:01 PM");
-  EXPECT_EQ(FormatLogTime({0, 30, 0}, us), "12:30:00 AM");
-  EXPECT_EQ(FormatLogTime({23, 59, 59}, us), "11:59:59 PM");
-  EXPECT_EQ(FormatLogTime({13, 1, 2}, korean), "\xBF\xC0\xC8\xC4 1:01:02");
-}
-
-TEST(FormatLogTimeTest, MidnightShowsNoTime) {
-  EXPECT_EQ(FormatLogTime({0, 0, 0}, TimeFormatSettings{}), "");
-  EXPECT_EQ(FormatLogTime({0, 0, 1}, TimeFormatSettings{}), "0:00:01");
-}
-
 TEST(BuildLogEntryTest, LaysOutTimestampMessageAndBreak) {
   struct Case {
     const char* time;
@@ -64,8 +44,8 @@ TEST(BuildBoundedLogEntryTest, CutsAMessageThatWouldTakeMoreThanAQuarterOfTheLog
       {"short", "Missing file", 400, &singleByte, "Missing file"},
       {"exactly a quarter", std::string(78, 'a'), 400, &singleByte, std::string(78, 'a')},
       {"one byte more", std::string(79, 'a'), 400, &singleByte, std::string(46, 'a') + note},
-      {"a double-byte character across the cut", "x" + std::string(78, '\x95'), 400, &shiftJis,
-       "x" + std::string(44, '\x95') + note},
+      {"a double-byte character across the cut", std::string(1, 'x').append(78, '\x95'), 400, &shiftJis,
+       std::string(1, 'x').append(44, '\x95') + note},
       {"no room for any of it", std::string(79, 'a'), 200, &singleByte, note},
       {"a limit below four", "a", 3, &singleByte, "... (cut: the line had 1 bytes)"},
   };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "TestSupport.h"
@@ -51,6 +52,54 @@ TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
   EXPECT_TRUE(log.ends_with("  second\n")) << log;
   EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"first", "second"}));
 }
+
+// The time as a long-time pattern of the locale's writes it: H and HH, h and
+// hh the hour of 24 or 12, mm, ss, tt AM or PM; anything else as it stands.
+std::string TimeAs(std::string_view pattern, const SYSTEMTIME& t) {
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size();) {
+    std::size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == pattern[i]) ++run;
+    const int twelve = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
+    char field[8];
+    switch (pattern[i]) {
+      case 'H': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", t.wHour); break;
+      case 'h': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", twelve); break;
+      case 'm': std::snprintf(field, sizeof field, "%02d", t.wMinute); break;
+      case 's': std::snprintf(field, sizeof field, "%02d", t.wSecond); break;
+      case 't': std::snprintf(field, sizeof field, "%s", t.wHour < 12 ? "AM" : "PM"); break;
+      default: std::snprintf(field, sizeof field, "%s", std::string(run, pattern[i]).c_str()); break;
+    }
+    text += field;
+    i += run;
+  }
+  return text;
+}
+
+// The entry of one message is exactly the date, a blank and the locale's long
+// time (none at midnight), as written at one of the two moments around it.
+void ExpectEntriesInTheLongTimeOf(const char* locale, std::string_view pattern, const std::string& log) {
+  char name[LOCALE_NAME_MAX_LENGTH] = {};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SNAME, name, sizeof name);
+  ASSERT_STREQ(name, locale) << "run in that locale: LC_ALL and LOCPATH set";
+  SYSTEMTIME before, after;
+  ::GetLocalTime(&before);
+  WriteToLog(log, "message");
+  ::GetLocalTime(&after);
+  const auto entryAt = [&](const SYSTEMTIME& t) {
+    char date[80] = {};
+    ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, sizeof date);
+    const bool midnight = t.wHour == 0 && t.wMinute == 0 && t.wSecond == 0;
+    return std::string(date) + (midnight ? "" : " " + TimeAs(pattern, t)) + "  message\r\n";
+  };
+  const std::string entry = ReadFileBytes(log);
+  EXPECT_TRUE(entry == entryAt(before) || entry == entryAt(after)) << entry << " is neither " << entryAt(before);
+}
+
+TEST_F(ActivityLogTest, EntriesCarryTheUsEnglishLongTime) { ExpectEntriesInTheLongTimeOf("en-US", "h:mm:ss tt", log_); }
+TEST_F(ActivityLogTest, FinnishLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("fi-FI", "H.mm.ss", log_); }
+TEST_F(ActivityLogTest, GermanLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("de-DE", "HH:mm:ss", log_); }
+TEST_F(ActivityLogTest, PolishLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("pl-PL", "HH:mm:ss", log_); }
 
 TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
   constexpr std::int32_t kLimit = kLogLimit;  // 1,048,576, as every caller uses

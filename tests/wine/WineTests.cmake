@@ -114,6 +114,10 @@ quorvane_wine_test(lock_screen_bridge_tests wine/LockScreenBridgeTest.cpp TIMEOU
 quorvane_wine_test(direct_lock_screen_tests wine/DirectLockScreenTest.cpp TIMEOUT 120)
 target_link_libraries(direct_lock_screen_tests PRIVATE ole32)
 quorvane_wine_test(activity_log_tests wine/ActivityLogTest.cpp TIMEOUT 120)
+# The log's time in the user's long-time form, as each locale writes it.
+quorvane_locale_run(activity_log_tests FinnishLocale fi_FI 60)
+quorvane_locale_run(activity_log_tests GermanLocale de_DE 60)
+quorvane_locale_run(activity_log_tests PolishLocale pl_PL 60)
 add_executable(trim_log wine/TrimLogTool.cpp)
 target_link_libraries(trim_log PRIVATE quorvane_shared)
 set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
