@@ -90,7 +90,9 @@ void ExpectEntriesInTheLongTimeOf(const char* locale, std::string_view pattern, 
     char date[80] = {};
     ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, sizeof date);
     const bool midnight = t.wHour == 0 && t.wMinute == 0 && t.wSecond == 0;
-    return std::string(date) + (midnight ? "" : " " + TimeAs(pattern, t)) + "  message\r\n";
+    std::string entry = date;
+    if (!midnight) entry.append(1, ' ').append(TimeAs(pattern, t));
+    return entry.append("  message\r\n");
   };
   const std::string entry = ReadFileBytes(log);
   EXPECT_TRUE(entry == entryAt(before) || entry == entryAt(after)) << entry << " is neither " << entryAt(before);
