@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include <random>
-
 #include "FindFiles.h"
 #include "ImageCandidates.h"
+#include "PictureDraw.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/UserPicture.h"
 #include "lockscreen/WholePictureCopy.h"
 #include "log/ActivityLog.h"
 #include "process/RunAndCapture.h"
+#include "settings/ExcludedPictures.h"
 #include "settings/Settings.h"
 #include "text/AnsiText.h"
 #include "text/LineList.h"
@@ -26,37 +26,55 @@ std::uint64_t ClockSeed() {
   return ::GetTickCount();
 }
 
-// Where the last image stands among the candidates that the walk of `folder`
-// found. Every candidate is the walk's base followed by names as the folders
-// list them (long names), so only the base needs its long form; and only
-// names of the recorded name's length and digits are compared in full.
-std::optional<std::size_t> IndexOfImage(const LineList& candidates, const std::string& folder,
-                                        const std::string& lastImage) {
-  if (lastImage.empty() || candidates.size() < 2) return std::nullopt;
-  const LeadBytes& leadBytes = AnsiLeadBytes();
-  const std::string base = IncludeTrailingBackslash(folder, leadBytes);
-  const std::string longFolder = LongPathName(folder);
-  if (longFolder.empty()) return std::nullopt;
-  const std::string longBase = IncludeTrailingBackslash(longFolder, leadBytes);
-  if (lastImage.size() <= longBase.size() ||
+// The candidates of one walk of `folder`. Every candidate is the walk's base
+// followed by names as the folders list them (long names), so only the base
+// needs its long form for a candidate's.
+struct Walk {
+  explicit Walk(const std::string& folder) {
+    const LeadBytes& leadBytes = AnsiLeadBytes();
+    FindFiles(folder, kImageMasks, candidates);
+    // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
+    std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
+    base = IncludeTrailingBackslash(folder, leadBytes);
+    const std::string longFolder = LongPathName(folder);
+    longBase = longFolder.empty() ? base : IncludeTrailingBackslash(longFolder, leadBytes);
+  }
+  std::string LongForm(std::size_t i) const { return longBase + candidates[i].substr(base.size()); }
+
+  LineList candidates;
+  std::string base, longBase;
+};
+
+// Where the last image stands among the candidates; only names of the
+// recorded name's length and digits are compared in full.
+std::optional<std::size_t> IndexOfImage(const Walk& walk, const std::string& lastImage) {
+  const std::string& longBase = walk.longBase;
+  if (lastImage.empty() || walk.candidates.size() < 2 || lastImage.size() <= longBase.size() ||
       !SamePathText(std::string_view(lastImage).substr(0, longBase.size()), longBase)) {
     return std::nullopt;
   }
   const std::string_view name = std::string_view(lastImage).substr(longBase.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const std::string_view candidate = candidates[i];
-    if (candidate.size() != base.size() + name.size()) continue;
-    const std::string_view candidateName = candidate.substr(base.size());
+  for (std::size_t i = 0; i < walk.candidates.size(); ++i) {
+    const std::string_view candidate = walk.candidates[i];
+    if (candidate.size() != walk.base.size() + name.size()) continue;
+    const std::string_view candidateName = candidate.substr(walk.base.size());
     if (DigitsAgree(name, candidateName) && SamePathText(candidateName, name)) return i;
   }
   return std::nullopt;
 }
 
-std::string DrawOne(const LineList& candidates, std::optional<std::size_t> avoided) {
-  if (candidates.empty()) return {};
-  std::mt19937_64 generator(ClockSeed());
-  std::uniform_int_distribution<std::size_t> index(0, DrawRange(candidates.size(), avoided) - 1);
-  return candidates[CandidateIndex(index(generator), candidates.size(), avoided)];
+// The picture drawn from the walk, never one the user excluded; empty (and
+// logged) where the list excludes every one.
+std::string DrawPicture(const Walk& walk, const std::string& folder, const std::string& logFileName) {
+  const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
+  const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
+  const auto drawn =
+      DrawFirstAccepted(walk.candidates.size(), IndexOfImage(walk, RecordedLastImage()), ClockSeed(), allowed);
+  if (!drawn) {
+    WriteToLog(logFileName, AllExcludedText(folder));
+    return {};
+  }
+  return walk.candidates[*drawn];
 }
 
 }  // namespace
@@ -66,17 +84,14 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   const std::string folder = chosenFolder ? settings.ImageDir : kDefaultImageDir;
   std::string chosen;
   {
-    LineList candidates;
-    FindFiles(folder, kImageMasks, candidates);
-    // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
-    std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
-    if (candidates.empty()) {
+    const Walk walk(folder);
+    if (walk.candidates.empty()) {
       // An offline share or an empty folder would otherwise leave the lock screen unchanged without a trace.
       const bool unreachable = settings.RandomImage && !chosenFolder && !settings.ImageDir.empty();
       WriteToLog(logFileName, NoPictureText(folder, unreachable ? settings.ImageDir : ""));
       return;
     }
-    chosen = DrawOne(candidates, IndexOfImage(candidates, folder, RecordedLastImage()));
+    chosen = DrawPicture(walk, folder, logFileName);
   }
   if (!FileExists(chosen)) return;
   // The settings key exists once the configuration program has saved; without

@@ -16,20 +16,6 @@ bool IsCandidateImageName(std::string_view fileName, std::string_view masks, con
   return false;
 }
 
-namespace {
-
-bool Avoids(std::size_t count, std::optional<std::size_t> avoided) { return count > 1 && avoided && *avoided < count; }
-
-}  // namespace
-
-std::size_t DrawRange(std::size_t count, std::optional<std::size_t> avoided) {
-  return Avoids(count, avoided) ? count - 1 : count;
-}
-
-std::size_t CandidateIndex(std::size_t drawn, std::size_t count, std::optional<std::size_t> avoided) {
-  return Avoids(count, avoided) && drawn >= *avoided ? drawn + 1 : drawn;
-}
-
 bool DigitsAgree(std::string_view recorded, std::string_view candidate) {
   if (recorded.size() != candidate.size()) return false;
   for (std::size_t i = 0; i < recorded.size(); ++i) {
@@ -43,4 +29,8 @@ std::string NoPictureText(std::string_view searched, std::string_view unreachabl
   std::string text = "No picture to set: ";
   if (!unreachable.empty()) text.append("\"").append(unreachable).append("\" cannot be reached, and ");
   return text.append("none found in \"").append(searched).append("\"");
+}
+
+std::string AllExcludedText(std::string_view searched) {
+  return std::string("No picture to set: every picture found in \"").append(searched).append("\" is excluded");
 }

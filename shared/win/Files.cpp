@@ -90,7 +90,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
       ::MoveFileExA(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
+  // The caller may ask why: the failed write's or move's reason, not the clean-up's.
+  const DWORD error = ::GetLastError();
   ::DeleteFileA(replacement.c_str());
+  ::SetLastError(error);
   return false;
 }
 

@@ -27,7 +27,7 @@ std::string LongPathName(const std::string& path);
 std::optional<std::string> ReadWholeFile(const std::string& path, DWORD shareMode);
 // Gives the file these bytes in one step: they are written to a file beside it
 // first (its name followed by `replacementSuffix`), which then takes its
-// place. On any failure the file stays as it was.
+// place. On any failure the file stays as it was, and GetLastError tells why.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string_view replacementSuffix = ".new");
 // The file opened for reading, with others allowed to read it but not to
 // write, replace or delete it while the handle lives; none unless it holds

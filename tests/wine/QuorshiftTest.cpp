@@ -20,6 +20,7 @@
 #include "picture/JpegEncode.h"
 #include "picture/WholePicture.h"
 #include "process/Wow64Guard.h"
+#include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
 #include "win/UniqueHandle.h"
@@ -1153,6 +1154,70 @@ TEST_F(WholePictureTest, TheCopiesAreNeverDrawn) {
   }
   EXPECT_EQ(ImagesSetThroughTheRuntime(), std::vector<std::string>(6, own)) << LogForFailure();
   EXPECT_EQ(StoredSettingText("LastImage"), own);
+}
+
+// The pictures the user excluded ("Not This One", or the list edited by hand),
+// in the local data folder; taken away before and after.
+class ExcludedPictureDrawTest : public QuorshiftTest {
+ protected:
+  void SetUp() override {
+    QuorshiftTest::SetUp();
+    ASSERT_TRUE(list_.has_value());
+    RemoveList();
+  }
+  void TearDown() override {
+    RemoveList();
+    QuorshiftTest::TearDown();
+  }
+  void RemoveList() const {
+    ::SetFileAttributesA(list_->c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(list_->c_str());
+    DeleteTree(*list_);
+  }
+
+  const std::optional<std::string> list_ = ExcludedPicturesFile();
+};
+
+// Listed in other letter case, by a short name, among blank lines: none of
+// them is drawn, and the rest still are, each in turn.
+TEST_F(ExcludedPictureDrawTest, AnExcludedPictureIsNeverDrawnHoweverTheListSpellsIt) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "sub\\A Long Picture Name.jpg"}) WriteFileBytes(pics_ + name, "x");
+  char shortName[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameA((pics_ + "sub\\A Long Picture Name.jpg").c_str(), shortName, MAX_PATH), 0u);
+  std::string upper = pics_ + "A.JPG";
+  ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  WriteFileBytes(*list_, "\r\n  " + upper + "\r\n" + shortName + "\r\nD:\\elsewhere\\b.jpg\r\n\r\n");
+  StoreSettings(true, pics_);
+
+  for (int run = 0; run < 8; ++run) ASSERT_EQ(RunQuorshift(), 0);
+  std::map<std::string, int> counts;
+  for (const auto& image : ImagesSet()) ++counts[image];
+  // Two left: never the one set last, so they take turns.
+  EXPECT_EQ(counts, (std::map<std::string, int>{{pics_ + "b.jpg", 4}, {pics_ + "c.jpg", 4}})) << LogForFailure();
+  EXPECT_FALSE(PathExists(log_));
+}
+
+TEST_F(ExcludedPictureDrawTest, EveryPictureExcludedSetsNothingAndSaysSo) {
+  WriteFileBytes(pics_ + "a.jpg", "x");
+  WriteFileBytes(pics_ + "b.jpg", "x");
+  WriteFileBytes(*list_, pics_ + "a.jpg\r\n" + pics_ + "b.jpg\r\n");
+  StoreSettings(true, pics_);
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_TRUE(ImagesSet().empty());
+  EXPECT_EQ(LogMessages(log_),
+            std::vector<std::string>{"No picture to set: every picture found in \"" + pics_ + "\" is excluded"});
+}
+
+// A list that cannot be read excludes nothing: the draw goes on, and says why once a run.
+TEST_F(ExcludedPictureDrawTest, AListThatCannotBeReadExcludesNothing) {
+  WriteFileBytes(pics_ + "a.jpg", "x");
+  MakeFolders(*list_);
+  StoreSettings(true, pics_);
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>{pics_ + "a.jpg"});
+  const auto lines = LogMessages(log_);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("The list of excluded pictures " + *list_ + " cannot be read: ", 0), 0u) << lines[0];
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "PictureDraw.h"
+
+namespace {
+
+// How often each index is drawn over many seeds, with `accepted` the indexes
+// taken; also checks that no visit follows an acceptance.
+std::map<std::size_t, int> Tally(std::size_t count, std::optional<std::size_t> avoided,
+                                 const std::set<std::size_t>& accepted, int draws) {
+  std::map<std::size_t, int> tally;
+  for (int seed = 0; seed < draws; ++seed) {
+    std::vector<std::size_t> visited;
+    const auto drawn = DrawFirstAccepted(count, avoided, static_cast<std::uint64_t>(seed), [&](std::size_t index) {
+      visited.push_back(index);
+      return accepted.count(index) > 0;
+    });
+    const std::set<std::size_t> distinct(visited.begin(), visited.end());
+    EXPECT_EQ(distinct.size(), visited.size()) << "an index was asked twice";
+    if (drawn) {
+      EXPECT_EQ(visited.back(), *drawn) << "asked on after it took one";
+      ++tally[*drawn];
+    } else {
+      EXPECT_EQ(visited.size(), count) << "gave up before asking of every index";
+      ++tally[count];  // none
+    }
+  }
+  return tally;
+}
+
+// Every accepted index comes about equally often (within 20 % of its share over
+// 6,000 draws, far outside chance), and nothing else ever does.
+void ExpectUniformAmong(const std::map<std::size_t, int>& tally, const std::set<std::size_t>& expected, int draws) {
+  std::set<std::size_t> drawn;
+  for (const auto& [index, times] : tally) drawn.insert(index);
+  EXPECT_EQ(drawn, expected);
+  const double share = static_cast<double>(draws) / static_cast<double>(expected.size());
+  for (const auto& [index, times] : tally) {
+    EXPECT_NEAR(times, share, share * 0.2) << "index " << index;
+  }
+}
+
+TEST(DrawFirstAcceptedTest, IsUniformAmongTheAcceptedAndNeverTheAvoidedWhileAnotherIs) {
+  constexpr int kDraws = 6000;
+  const struct {
+    const char* name;
+    std::size_t count;
+    std::optional<std::size_t> avoided;
+    std::set<std::size_t> accepted, expected;
+  } cases[] = {
+      {"all accepted, no record", 5, std::nullopt, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+      {"all accepted, the first avoided", 5, 0, {0, 1, 2, 3, 4}, {1, 2, 3, 4}},
+      {"all accepted, the last avoided", 5, 4, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+      {"every other one accepted", 10, 3, {0, 2, 4, 6, 8}, {0, 2, 4, 6, 8}},
+      {"the avoided one and another", 10, 6, {6, 9}, {9}},
+      {"only the avoided one", 10, 6, {6}, {6}},
+      {"a record beyond the list", 3, 7, {0, 1, 2}, {0, 1, 2}},
+      {"one candidate, avoided, every time", 1, 0, {0}, {0}},
+      {"two candidates", 2, 1, {0, 1}, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectUniformAmong(Tally(c.count, c.avoided, c.accepted, kDraws), c.expected, kDraws);
+  }
+}
+
+TEST(DrawFirstAcceptedTest, NothingWhenNoneIsAcceptedAfterAskingOfEach) {
+  EXPECT_EQ(Tally(7, 2, {}, 50), (std::map<std::size_t, int>{{7, 50}}));
+  EXPECT_EQ(Tally(0, std::nullopt, {}, 5), (std::map<std::size_t, int>{{0, 5}}));
+}
+
+// A run over a large tree where half the pictures fit asks of a few of them:
+// the order is made as far as it is read.
+TEST(DrawFirstAcceptedTest, AsksOfFewWhereManyAreAccepted) {
+  int asked = 0;
+  for (std::uint64_t seed = 0; seed < 100; ++seed) {
+    const auto drawn = DrawFirstAccepted(100000, 5, seed, [&](std::size_t index) {
+      ++asked;
+      return index % 2 == 0;
+    });
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(*drawn % 2, 0u);
+  }
+  EXPECT_LT(asked, 400) << "about 2 asked per draw";
+}
+
+}  // namespace
