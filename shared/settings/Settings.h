@@ -12,12 +12,13 @@ class TSettings {
  public:
   // Defaults: the current directory (with a trailing backslash) as install
   // folder, no stored window position, no random image, the Windows folder,
-  // the picture cropped to the screen as Windows crops it.
+  // the picture cropped to the screen as Windows crops it, pictures of every
+  // shape drawn.
   TSettings();
 
   // Takes what the key holds; a missing key leaves every field as it is.
   void LoadSettings();
-  // Writes all six values, creating the key if needed. A key that cannot be
+  // Writes all seven values, creating the key if needed. A key that cannot be
   // created, or a value that cannot be written, raises WinError and stops the
   // save there.
   void SaveSettings() const;
@@ -29,4 +30,6 @@ class TSettings {
   std::string ImageDir = kDefaultImageDir;
   // The whole picture is shown, fitted over a blurred copy of itself.
   bool WholePicture = false;
+  // Random draws take only pictures of the primary screen's shape.
+  bool ScreenShapeOnly = false;
 };

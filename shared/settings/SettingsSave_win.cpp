@@ -11,4 +11,5 @@ void TSettings::SaveSettings() const {
   registry.WriteInteger("Random", RandomImage ? 1 : 0);
   registry.WriteString("ImageDir", ImageDir);
   registry.WriteInteger("WholePicture", WholePicture ? 1 : 0);
+  registry.WriteInteger("ScreenShapeOnly", ScreenShapeOnly ? 1 : 0);
 }

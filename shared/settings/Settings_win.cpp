@@ -23,4 +23,5 @@ void TSettings::LoadSettings() {
   RandomImage = registry.ReadBoolDef("Random", false);
   ImageDir = registry.ReadStringDef("ImageDir", "");
   WholePicture = registry.ReadBoolDef("WholePicture", false);
+  ScreenShapeOnly = registry.ReadBoolDef("ScreenShapeOnly", false);
 }

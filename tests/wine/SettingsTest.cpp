@@ -65,6 +65,7 @@ struct LoadCase {
   std::string appPath;  // "<here>" stands for the current directory
   std::int32_t formLeft = -1;
   bool random = false;
+  bool screenShapeOnly = false;
 };
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -79,6 +80,7 @@ TEST_P(LoadTest, TakesWhatTheKeyHoldsAsFarAsItHoldsIt) {
   EXPECT_EQ(settings.FormLeft, c.formLeft);
   EXPECT_EQ(settings.FormTop, -1);
   EXPECT_EQ(settings.RandomImage, c.random);
+  EXPECT_EQ(settings.ScreenShapeOnly, c.screenShapeOnly);
   // Once the key exists, a missing "ImageDir" is the empty text, not the default folder.
   EXPECT_EQ(settings.ImageDir, std::strcmp(c.value, "ImageDir") == 0 ? "D:\\Pics" : "");
 }
@@ -103,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"RandomOne", "Random", DwordValue(1), "<here>", -1, true},
                     LoadCase{"RandomZero", "Random", DwordValue(0), "<here>", -1, false},
                     LoadCase{"RandomAsText", "Random", TextValue("1"), "<here>", -1, false},
-                    LoadCase{"ImageDirOnly", "ImageDir", TextValue("D:\\Pics"), "<here>"}),
+                    LoadCase{"ImageDirOnly", "ImageDir", TextValue("D:\\Pics"), "<here>"},
+                    LoadCase{"ShapeOnlyOne", "ScreenShapeOnly", DwordValue(1), "<here>", -1, false, true},
+                    LoadCase{"ShapeOnlyZero", "ScreenShapeOnly", DwordValue(0), "<here>", -1, false, false},
+                    LoadCase{"ShapeOnlyAsText", "ScreenShapeOnly", TextValue("1"), "<here>", -1, false, false}),
     CaseName());
 
 TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
@@ -113,6 +118,7 @@ TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
   saved.FormTop = 240;
   saved.RandomImage = true;
   saved.ImageDir = "D:\\Pics";
+  saved.ScreenShapeOnly = true;
   saved.SaveSettings();
 
   EXPECT_EQ(Read("Random")->bytes, DwordValue(1).bytes);
@@ -120,6 +126,8 @@ TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
   EXPECT_EQ(Read("FormLeft")->bytes, DwordValue(0xFFFFFFFF).bytes);
   EXPECT_EQ(Read("Path")->type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(Read("Path")->bytes, TextValue("C:\\Program Files\\Quorvane\\").bytes);
+  EXPECT_EQ(Read("ScreenShapeOnly")->type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(Read("ScreenShapeOnly")->bytes, DwordValue(1).bytes);
 
   TSettings loaded;
   loaded.LoadSettings();
@@ -128,6 +136,7 @@ TEST_F(SettingsTest, SaveCreatesTheKeyAndALoadGivesTheFieldsBack) {
   EXPECT_EQ(loaded.FormTop, 240);
   EXPECT_TRUE(loaded.RandomImage);
   EXPECT_EQ(loaded.ImageDir, "D:\\Pics");
+  EXPECT_TRUE(loaded.ScreenShapeOnly);
 }
 
 TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
