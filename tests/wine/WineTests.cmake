@@ -136,7 +136,7 @@ target_link_libraries(picture_tests PRIVATE config_ui)
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp TIMEOUT 60)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
 
-quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
+quorvane_wine_test(quorvane_tests wine/QuorvaneStartupTest.cpp TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
 add_dependencies(quorvane_tests Quorvane)
