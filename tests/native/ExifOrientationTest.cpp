@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "PictureFixtures.h"
@@ -175,28 +174,6 @@ TEST(ExifOrientationTest, TheJpegDecoderTellsTheOrientationAndScalesForTheUprigh
   const auto plain = DecodeJpeg(WithApp1(HalvesJpeg(64, 32), broken), {}, "c.jpg");
   EXPECT_EQ(plain.orientation, 1);
   EXPECT_EQ(plain.width, 64);
-}
-
-TEST(PictureGeometryTest, EachOrientationTurnsThePixelsUpright) {
-  // Stored, three by two:  a b c / d e f
-  DecodedPicture stored{3, 2, std::vector<std::uint8_t>(24, 255)};
-  for (std::size_t i = 0; i < 6; ++i) std::fill_n(&stored.bgra[i * 4], 3, static_cast<std::uint8_t>('a' + i));
-  const struct {
-    int orientation;
-    int width;
-    std::string upright;  // rows, top first
-  } cases[] = {
-      {1, 3, "abcdef"}, {2, 3, "cbafed"}, {3, 3, "fedcba"}, {4, 3, "defabc"},
-      {5, 2, "adbecf"}, {6, 2, "daebfc"}, {7, 2, "fcebda"}, {8, 2, "cfbead"},
-  };
-  for (const auto& c : cases) {
-    stored.orientation = c.orientation;
-    const DecodedPicture upright = Upright(stored);
-    std::string seen;
-    for (std::size_t i = 0; i < upright.bgra.size(); i += 4) seen.push_back(static_cast<char>(upright.bgra[i]));
-    EXPECT_EQ(upright.width, c.width) << c.orientation;
-    EXPECT_EQ(seen, c.upright) << c.orientation;
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Pictures the tests make themselves, with the libraries' own encoders.
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -236,6 +237,26 @@ inline std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, cons
 inline std::array<int, 4> PixelAt(const DecodedPicture& picture, int x, int y) {
   const auto* p = &picture.bgra[(static_cast<std::size_t>(y) * picture.width + x) * 4];
   return {p[2], p[1], p[0], p[3]};
+}
+
+// An opaque picture whose pixel x, y has the colour `rgb(x, y)`.
+inline DecodedPicture Filled(int width, int height, const std::function<std::array<int, 3>(int x, int y)>& rgb) {
+  DecodedPicture picture{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto [r, g, b] = rgb(x, y);
+      picture.bgra.insert(picture.bgra.end(), {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                               static_cast<std::uint8_t>(r), 255});
+    }
+  }
+  return picture;
+}
+
+// Expects a pixel within `tolerance` of a colour in each channel, and opaque;
+// `where` names the pixel in a failure.
+inline void ExpectRgbNear(std::array<int, 4> actual, std::array<int, 3> expected, int tolerance, const char* where) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << where << ", channel " << c;
+  EXPECT_EQ(actual[3], 255) << where;
 }
 
 // A BMP the test makes itself: a BITMAPINFOHEADER (height negative: top-down),

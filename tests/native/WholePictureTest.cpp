@@ -9,55 +9,10 @@
 
 #include "PictureFixtures.h"
 #include "picture/DecodedPicture.h"
-#include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
 
 namespace {
-
-TEST(PictureGeometryTest, TheWholePictureFitsAndItsCoverCrops) {
-  const struct {
-    const char* name;
-    int width, height, orientation, screenWidth, screenHeight;
-    PixelRect picture, cover;
-    bool asIs;
-  } cases[] = {
-      {"portrait on a landscape screen", 3000, 4000, 1, 1920, 1080, {555, 0, 810, 1080}, {0, 1156, 3000, 1688}, false},
-      {"landscape on a portrait screen", 4000, 3000, 1, 1080, 1920, {0, 555, 1080, 810}, {1156, 0, 1688, 3000}, false},
-      {"the screen's shape", 3840, 2160, 1, 1920, 1080, {0, 0, 1920, 1080}, {0, 0, 3840, 2160}, true},
-      {"within 1 % of it", 1930, 1080, 1, 1920, 1080, {0, 3, 1920, 1074}, {5, 0, 1920, 1080}, true},
-      {"4 % off", 2000, 1080, 1, 1920, 1080, {0, 21, 1920, 1037}, {40, 0, 1920, 1080}, false},
-      {"the screen's shape, stored turned", 2160, 3840, 6, 1920, 1080, {0, 0, 1920, 1080}, {0, 0, 3840, 2160}, false},
-      {"the screen's shape, upside down", 3840, 2160, 3, 1920, 1080, {0, 0, 1920, 1080}, {0, 0, 3840, 2160}, false},
-      {"a phone photo stored sideways", 4000, 3000, 6, 1920, 1080, {555, 0, 810, 1080}, {0, 1156, 3000, 1688}, false},
-      {"tiny", 4, 3, 1, 1920, 1080, {240, 0, 1440, 1080}, {0, 0, 4, 2}, false},
-      {"a 10:1 panorama", 10000, 1000, 1, 1920, 1080, {0, 444, 1920, 192}, {4111, 0, 1778, 1000}, false},
-  };
-  for (const auto& c : cases) {
-    const WholePictureLayout layout =
-        LayOutWholePicture(c.width, c.height, c.orientation, c.screenWidth, c.screenHeight);
-    EXPECT_EQ(layout.picture, c.picture) << c.name;
-    EXPECT_EQ(layout.cover, c.cover) << c.name;
-    EXPECT_EQ(layout.asIs, c.asIs) << c.name;
-  }
-}
-
-DecodedPicture Filled(int width, int height, const std::function<std::array<int, 3>(int x, int y)>& rgb) {
-  DecodedPicture picture{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const auto [r, g, b] = rgb(x, y);
-      picture.bgra.insert(picture.bgra.end(), {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-                                               static_cast<std::uint8_t>(r), 255});
-    }
-  }
-  return picture;
-}
-
-void ExpectRgbNear(std::array<int, 4> actual, std::array<int, 3> expected, int tolerance, const char* where) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << where << ", channel " << c;
-  EXPECT_EQ(actual[3], 255) << where;
-}
 
 TEST(WholePictureTest, ThePictureSitsWholeOverADarkerBlurOfItself) {
   // A portrait picture, one colour: the sides are that colour, darkened.
@@ -152,32 +107,6 @@ TEST(WholePictureTest, AJpegFileIsFittedAsItIsDecoded) {
   EXPECT_FALSE(RenderWholePictureFromFile(PictureFormat::Jpeg, file.string(), 150, 80, true));
   EXPECT_TRUE(RenderWholePictureFromFile(PictureFormat::Jpeg, file.string(), 150, 80, false));
   std::filesystem::remove(file);
-}
-
-TEST(JpegEncodeTest, WritesEveryColourAtFullResolution) {
-  const DecodedPicture picture = Filled(32, 16, [](int x, int y) {
-    return x < 16  ? std::array<int, 3>{220, 30, 30}
-           : y < 8 ? std::array<int, 3>{30, 220, 30}
-                   : std::array<int, 3>{30, 30, 220};
-  });
-  const std::vector<std::uint8_t> bytes = EncodeJpeg(picture, 95, "copy.jpg");
-  const DecodedPicture back = DecodeJpeg(bytes, {}, "copy.jpg");
-  ASSERT_EQ(back.width, 32);
-  ASSERT_EQ(back.height, 16);
-  ExpectRgbNear(PixelAt(back, 4, 4), {220, 30, 30}, 6, "red");
-  ExpectRgbNear(PixelAt(back, 28, 4), {30, 220, 30}, 6, "green");
-  ExpectRgbNear(PixelAt(back, 28, 12), {30, 30, 220}, 6, "blue");
-  // Colour held at full resolution: each component's sampling factors 1 x 1 in the frame header.
-  const std::size_t sof = [&] {
-    for (std::size_t i = 2; i + 1 < bytes.size(); ++i) {
-      if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) return i;
-    }
-    return std::size_t{0};
-  }();
-  ASSERT_NE(sof, 0u);
-  ASSERT_EQ(bytes[sof + 9], 3) << "three components";
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(bytes[sof + 11 + 3 * c], 0x11) << "component " << c;
-  EXPECT_THROW(EncodeJpeg(DecodedPicture{}, 95, "empty.jpg"), QuorvaneError);
 }
 
 }  // namespace

@@ -151,7 +151,17 @@ target_link_libraries(picture_tests PRIVATE config_ui)
 quorvane_wine_test(image_libraries_tests wine/ImageLibrariesTest.cpp TIMEOUT 60)
 target_link_libraries(image_libraries_tests PRIVATE ImageLibs::jpeg ImageLibs::png ImageLibs::gif)
 
-quorvane_wine_test(quorvane_tests wine/QuorvaneTest.cpp TIMEOUT 600)
+# The window end to end: one file for each behaviour, on one fixture.
+quorvane_wine_test(quorvane_tests
+  wine/QuorvaneFixture.cpp
+  wine/QuorvaneStartupTest.cpp
+  wine/QuorvaneCloseTest.cpp
+  wine/QuorvaneSaveTest.cpp
+  wine/QuorvaneFileAndFolderBoxesTest.cpp
+  wine/QuorvanePreviewTest.cpp
+  wine/QuorvaneWithoutTheLibraryTest.cpp
+  wine/QuorvaneLogFallbackTest.cpp
+  TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
 add_dependencies(quorvane_tests Quorvane)

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "FormRules.h"
-#include "LockScreenLayout.h"
-#include "QuorvaneVersion.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ struct OriginCase {
   Point expected;
 };
 
-TEST(LockScreenFormTest, WindowOriginIsTheStoredPlaceOrCentred) {
+TEST(FormRulesTest, WindowOriginIsTheStoredPlaceOrCentred) {
   const OriginCase cases[] = {
       {"nothing stored", -1, -1, 405, 517, 1024, 768, {309, 125}},
       {"left stored, top negative", 100, -1, 405, 517, 1024, 768, {309, 125}},
@@ -38,7 +36,7 @@ TEST(LockScreenFormTest, WindowOriginIsTheStoredPlaceOrCentred) {
 
 // The caption strip (18 pixels here, from the window's top to its client
 // area) must lie on the work area, with at least its own height of it across.
-TEST(LockScreenFormTest, APlaceIsReachableWithItsCaptionStripOnAWorkArea) {
+TEST(FormRulesTest, APlaceIsReachableWithItsCaptionStripOnAWorkArea) {
   const Box screen{0, 0, 1024, 768};
   const Box right{1024, 0, 2304, 1024};
   const Box underTopTaskbar{0, 40, 1024, 768};
@@ -63,7 +61,7 @@ TEST(LockScreenFormTest, APlaceIsReachableWithItsCaptionStripOnAWorkArea) {
   for (const auto& c : cases) EXPECT_EQ(PlaceIsReachable(c.origin, 405, 517, c.workArea, 18), c.reachable) << c.name;
 }
 
-TEST(LockScreenFormTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
+TEST(FormRulesTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
   const struct {
     std::string text;
     std::string expected;
@@ -85,7 +83,7 @@ TEST(LockScreenFormTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
 
 // What the file box refuses from its text alone: `typed` as the user typed
 // it, `full` the full form Windows makes of it (empty: the same as typed).
-TEST(LockScreenFormTest, TheFileBoxRefusesDevicesNamespaceFormsAndPathsTooLong) {
+TEST(FormRulesTest, TheFileBoxRefusesDevicesNamespaceFormsAndPathsTooLong) {
   const std::string longest = "C:\\" + std::string(kMaxPathLength - 9, 'p') + "\\a.jpg";
   ASSERT_EQ(longest.size(), kMaxPathLength);
   const struct {
@@ -148,7 +146,7 @@ TEST(LockScreenFormTest, TheFileBoxRefusesDevicesNamespaceFormsAndPathsTooLong) 
   }
 }
 
-TEST(LockScreenFormTest, ARefusalNamesWhatWasTypedOrItsFullPath) {
+TEST(FormRulesTest, ARefusalNamesWhatWasTypedOrItsFullPath) {
   const struct {
     PictureRefusal refusal;
     std::string typed, full, text;
@@ -172,7 +170,7 @@ TEST(LockScreenFormTest, ARefusalNamesWhatWasTypedOrItsFullPath) {
 }
 
 // A relative path means the install folder's, never the program's current one.
-TEST(LockScreenFormTest, ARelativePathIsTakenFromTheInstallFolder) {
+TEST(FormRulesTest, ARelativePathIsTakenFromTheInstallFolder) {
   const struct {
     std::string path;
     std::string installFolder;
@@ -202,7 +200,7 @@ TEST(LockScreenFormTest, ARelativePathIsTakenFromTheInstallFolder) {
 }
 
 // Where the folder picker may open when the stored folder is missing.
-TEST(LockScreenFormTest, TheFoldersThatHoldAPathRunDownToItsRoot) {
+TEST(FormRulesTest, TheFoldersThatHoldAPathRunDownToItsRoot) {
   const struct {
     std::string path;
     const LeadBytes* leadBytes;
@@ -220,7 +218,7 @@ TEST(LockScreenFormTest, TheFoldersThatHoldAPathRunDownToItsRoot) {
   for (const auto& c : cases) EXPECT_EQ(EnclosingFolders(c.path, *c.leadBytes), c.expected) << c.path;
 }
 
-TEST(LockScreenFormTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslash) {
+TEST(FormRulesTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslash) {
   const struct {
     std::string path;
     const LeadBytes* leadBytes;
@@ -238,67 +236,7 @@ TEST(LockScreenFormTest, StartFolderIsTheFolderPartAndADriveRootKeepsItsBackslas
   for (const auto& c : cases) EXPECT_EQ(StartFolderOf(c.path, *c.leadBytes), c.expected) << c.path;
 }
 
-struct ScaledCase {
-  int id;
-  int dpi;
-  int x, y, width, height;
-};
-
-ControlSpec ControlById(int id) {
-  const auto controls = LockScreenControls();
-  const auto found = std::find_if(controls.begin(), controls.end(), [id](const ControlSpec& c) { return c.id == id; });
-  EXPECT_NE(found, controls.end());
-  return found == controls.end() ? ControlSpec{} : *found;
-}
-
-TEST(LockScreenFormTest, LayoutScalesInProportionFontsIncluded) {
-  const ScaledCase cases[] = {
-      {kImagePanel, 96, 4, 4, 390, 246},     {kImagePanel, 120, 5, 5, 488, 308},
-      {kImagePanel, 144, 6, 6, 585, 369},    {kScreenImage, 144, 5, 5, 576, 360},
-      {kSaveFileButton, 120, 123, 573, 110, 31}, {kWebLabel, 144, 12, 746, 422, 18},
-      {kWholePictureCheckBox, 96, 8, 432, 140, 17}, {kWholePictureCheckBox, 144, 12, 648, 210, 26},
-  };
-  for (const auto& c : cases) {
-    const ControlSpec scaled = ScaledControl(ControlById(c.id), c.dpi);
-    EXPECT_EQ(std::vector<int>({scaled.x, scaled.y, scaled.width, scaled.height}),
-              std::vector<int>({c.x, c.y, c.width, c.height}))
-        << "control " << c.id << " at " << c.dpi << " dpi";
-  }
-  EXPECT_EQ(ScaleToDpi(kFormClientWidth, 120), 499);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 640);
-  EXPECT_EQ(ScaleToDpi(kFormClientWidth, 144), 599);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 768);
-  EXPECT_EQ(ScaledFont(kFormFont, 120), (FontChoice{"Tahoma", -14}));
-  EXPECT_EQ(ScaledFont(kFormFont, 144), (FontChoice{"Tahoma", -17}));
-  EXPECT_EQ(ScaledControl(ControlById(kWebLabel), 144).font, (FontChoice{"Arial", -14}));
-  EXPECT_EQ(ScaledControl(ControlById(kFolderEdit), 120).font, (FontChoice{"Tahoma", -14}));
-}
-
-TEST(LockScreenFormTest, TabOrderAndIdentifiers) {
-  std::vector<int> order;
-  for (const auto& control : LockScreenControls()) {
-    // Enter and Esc send IDOK and IDCANCEL, which must reach no control.
-    EXPECT_GT(control.id, 2);
-    if (control.kind != ControlKind::Image && control.kind != ControlKind::Link && control.kind != ControlKind::Label) {
-      order.push_back(control.id);
-    }
-  }
-  EXPECT_EQ(order, (std::vector<int>{kSelectFileButton, kFileEdit, kFolderCheckBox, kSelectFolderButton, kFolderEdit,
-                                     kWholePictureCheckBox, kSaveFileButton, kCancelButton, kImagePanel}));
-  const ControlSpec image = ControlById(kScreenImage);
-  EXPECT_EQ(image.parent, kImagePanel);
-}
-
-TEST(LockScreenFormTest, HomePageAndItsCaption) {
-  EXPECT_EQ(HomePageUrl(), "http://" + HomePageHost() + "/lockscreen/index.html");
-  const std::string caption = WebLabelCaption();
-  EXPECT_EQ(std::count(caption.begin(), caption.end(), '|'), 2);
-  EXPECT_EQ(caption.rfind("v" QUORVANE_VERSION_SHORT " build " QUORVANE_BUILD " | ", 0), 0u) << caption;
-  EXPECT_NE(caption.find("(c) 2026"), std::string::npos);
-  EXPECT_EQ(caption.substr(caption.size() - HomePageHost().size()), HomePageHost());
-}
-
-TEST(LockScreenFormTest, WebPageTriesTheDefaultBrowserThenTwoOthers) {
+TEST(FormRulesTest, WebPageTriesTheDefaultBrowserThenTwoOthers) {
   const std::string url = "http://quorvane.example/lockscreen/index.html";
   using Call = std::pair<std::string, std::string>;
   const struct {

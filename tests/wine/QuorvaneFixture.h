@@ -1,0 +1,80 @@
+#pragma once
+// The configuration program end to end: the real Quorvane.exe in an install
+// folder of its own, started from another folder, driven from outside, with
+// the PowerShell double, Wine's registry and Wine's Task Scheduler. The
+// fixture and the helpers that the Quorvane*Test.cpp files share.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "WindowDriver.h"
+#include "settings/Settings.h"
+
+// Where Wine's Task Scheduler keeps the task or the task folder of this path.
+std::string StoredTask(const std::string& path);
+std::string Upper(std::string text);
+// A 96 x 60 JPEG of one colour.
+void WriteJpeg(const std::string& path, int red, int green, int blue);
+
+class QuorvaneTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program with the double answering `currentImage` to the query,
+  // and waits for its window.
+  void Start(const std::string& currentImage, int powerShellMs = 0);
+  void StartHidden(const std::string& currentImage, int powerShellMs = 0);
+  // Starts the program and sends it WM_CLOSE, as another program or "End
+  // task" does, while its window is still hidden: the close waits in the queue
+  // as a sent message, which is handled ahead of the posted WM_APPSTARTUP.
+  // False when the window was shown first, and the close came too late.
+  bool StartAndCloseBeforeStartup(const std::string& currentImage);
+  // The start-up has run once the folder box shows a folder.
+  void WaitForStartup();
+  void WaitForExit();
+
+  HWND Item(int id) const { return FindControl(window_, id); }
+  RECT Frame() const;
+  HWND ProcessWindow(const char* className) const;
+  // Chooses a file in the open dialog that a click has opened.
+  void ChooseFile(const std::string& path);
+
+  // Whether the middle of the picture box shows this colour, waiting for the
+  // window to paint it; a failure says what the last screenshot showed there.
+  testing::AssertionResult PreviewShows(const std::string& shotName, int red, int green, int blue) const;
+  testing::AssertionResult PreviewShows(const std::string& shotName, COLORREF colour) const;
+
+  // Points of the picture box, as shares of its width and height, and what
+  // each must show; waits for all to hold at once.
+  struct PreviewSpot {
+    double x, y;
+    const char* what;
+    std::function<bool(const std::array<int, 4>&)> holds;
+  };
+  testing::AssertionResult PreviewSpotsHold(const std::string& shotName, const std::vector<PreviewSpot>& spots) const;
+
+  // Selects a folder in the program's folder browser, as a click would: the
+  // path is written into the program's memory for the browser to read.
+  void SelectInBrowser(HWND browser, const std::string& path) const;
+
+  // Save && Exit refused the text of box `boxId`: a message names `named` in
+  // quotes (unless empty) and says `says` (unless empty) and, once dismissed,
+  // the window stays with `text` selected whole in the focused box.
+  void ExpectRefusal(int boxId, const std::string& text, const std::string& named, const std::string& says = {}) const;
+
+  std::string Record() const { return scratch_ + "powershell-runs.txt"; }
+  void ForgetRuns() const { ::DeleteFileA(Record().c_str()); }
+  std::vector<FakeRun> PowerShellRuns() const { return ReadFakeRuns(Record()); }
+  static TSettings Stored();
+
+  std::string scratch_, app_, elsewhere_, pictures_, user_;
+  Child child_;
+  HWND window_ = nullptr;
+};
