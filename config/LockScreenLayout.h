@@ -2,6 +2,8 @@
 // The configuration window's shape and controls at 96 dpi, its texts, and the
 // identifiers by which the program and the programs that drive it find them.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
 inline constexpr const char* kLockScreenFormCaption = "Quorvane";
 inline constexpr int kFormClientWidth = 399;
-inline constexpr int kFormClientHeight = 512;
+inline constexpr int kFormClientHeight = 596;
 // The window's font; FolderEdit has its own, the same.
 inline const FontChoice kFormFont{"Tahoma", -11};
 inline const FontChoice kWebLabelFont{"Arial", -9};
@@ -35,6 +37,11 @@ enum LockScreenControl : int {
   kFolderStateLabel,
   kWholePictureCheckBox,
   kFileStateLabel,
+  kScreenShapeCheckBox,
+  kNextPictureButton,
+  kNotThisOneButton,
+  kExcludedLabel,
+  kShowAllAgainButton,
 };
 
 // Shown beside "Select Image" when a policy holds the lock screen; empty
@@ -49,6 +56,15 @@ inline constexpr const char* kFolderUnreachableNotice = "This folder cannot be r
 // Shown under the file box while the lock screen shows one of the programs'
 // whole-picture copies whose picture is gone, and the box is empty.
 inline constexpr const char* kCopyOfGonePictureNotice = "The lock screen shows a copy of a picture that is gone.";
+
+// Said beside "Show All Again": how many pictures the random draw skips
+// ("3 pictures excluded"), or, with no count, that the list cannot be read.
+// The list's file lies in %LOCALAPPDATA%\Quorvane.
+std::string ExcludedCountText(std::optional<std::size_t> count);
+
+// Shown when Next Picture or Not This One set no other picture.
+inline constexpr const char* kNoOtherPictureNotice =
+    "No other picture was set: the folder holds no other picture to draw, or quorshift.log says why.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

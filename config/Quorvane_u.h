@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FolderDialog.h"
+#include "LockScreenLayout.h"
 #include "MyTypes.h"
 #include "settings/Settings.h"
 #include "ui/Picture.h"
@@ -53,6 +54,19 @@ class TLockScreenForm : public TWindow {
   // The line under the file box while the lock screen shows a copy whose picture is gone.
   void ShowFileState();
   void CancelButtonClick();
+  // The random draw, now, as the logon task's quorshift.exe makes it
+  // (PictureDrawButtons_win.cpp).
+  void NextPictureButtonClick();
+  void NotThisOneButtonClick();
+  void ShowAllAgainButtonClick();
+  // Runs the install folder's quorshift.exe and shows the picture it set.
+  void DrawAnotherPicture();
+  // The picture now on the lock screen, set by this window or by quorshift.
+  void ShowPictureOnScreen(const std::string& picture, const std::string& setFile);
+  // Next Picture and Not This One draw with the saved settings, as the logon
+  // task would: only while the window shows them as saved.
+  void EnableDrawButtons();
+  void ShowExcludedCount();
   void WebLabelMouseDown();
   void WebLabelMouseEnter();
   void WebLabelMouseLeave();
@@ -74,8 +88,10 @@ class TLockScreenForm : public TWindow {
 
   void LoadPicture(const std::string& path);
   void DrawScreenImage(const DRAWITEMSTRUCT& item) const;
-  bool FolderChecked() const;
-  bool WholePictureChecked() const;
+  bool Checked(int id) const;
+  bool FolderChecked() const { return Checked(kFolderCheckBox); }
+  bool WholePictureChecked() const { return Checked(kWholePictureCheckBox); }
+  void SetChecked(int id, bool checked);
 
   std::unique_ptr<TSettings> settings_;
   std::unique_ptr<TFolderDialog> folderDialog_;
@@ -84,8 +100,12 @@ class TLockScreenForm : public TWindow {
   // The file the preview shows, for a change of the whole-picture box.
   std::string previewPath_;
   std::string openDialogFolder_;
-  // The image the lock screen showed at the start-up, as Windows told it.
+  // The image the lock screen shows, as Windows told it at the start-up, or
+  // as this window or quorshift has set it since.
   std::string onScreen_;
+  // The user's picture on the lock screen: onScreen_, or the picture a copy
+  // on screen was made from; empty where that is not known.
+  std::string userPictureOnScreen_;
   // Whether that image is one of the whole-picture copies, and the picture it was made from is gone.
   bool copyOfGonePicture_ = false;
   // The folder box's text after the start-up: the stored folder. Left so,

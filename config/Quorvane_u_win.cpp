@@ -27,20 +27,6 @@
 
 namespace {
 
-// The hourglass over all the program's windows for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(TApplication::Instance().ScreenCursor()) {
-    TApplication::Instance().SetScreenCursor(::LoadCursorA(nullptr, IDC_WAIT));
-  }
-  ~WaitCursor() { TApplication::Instance().SetScreenCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
 WindowShape FormShape() {
   WindowShape shape{kLockScreenFormClass, kLockScreenFormCaption, kFormClientWidth, kFormClientHeight};
   // A fixed dialog frame with a close box and no icon in the title bar.
@@ -116,7 +102,11 @@ void TLockScreenForm::FormCreate() {
   LogFileName = LogFileNameFor(ModuleFileName(), AnsiLeadBytes());
 
   FitCheckBoxToCaption(kFolderCheckBox);
+  FitCheckBoxToCaption(kScreenShapeCheckBox);
   FitCheckBoxToCaption(kWholePictureCheckBox);
+  // Until the start-up has read the settings and the list.
+  EnableDrawButtons();
+  ::EnableWindow(Control(kShowAllAgainButton), FALSE);
 }
 
 void TLockScreenForm::FitCheckBoxToCaption(int id) {
@@ -172,6 +162,7 @@ void TLockScreenForm::OnCommand(int id, int code) {
   }
   if (id == kFolderEdit && code == EN_CHANGE) {
     ShowFolderState();
+    EnableDrawButtons();
     return;
   }
   if (id == kFileEdit && code == EN_CHANGE) {
@@ -181,10 +172,7 @@ void TLockScreenForm::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
   if (running_ > 0) {
     // The box has ticked itself already: a click that is ignored leaves it as it was.
-    if (id == kFolderCheckBox || id == kWholePictureCheckBox) {
-      const bool checked = ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-      ::SendMessageA(Control(id), BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
-    }
+    if (id == kFolderCheckBox || id == kWholePictureCheckBox || id == kScreenShapeCheckBox) SetChecked(id, !Checked(id));
     return;
   }
   switch (id) {
@@ -192,6 +180,10 @@ void TLockScreenForm::OnCommand(int id, int code) {
     case kScreenImage: RunHandler([this] { SelectFileButtonClick(); }); break;
     case kFolderCheckBox: RunHandler([this] { FolderCheckBoxClick(); }); break;
     case kWholePictureCheckBox: RunHandler([this] { WholePictureCheckBoxClick(); }); break;
+    case kScreenShapeCheckBox: EnableDrawButtons(); break;
+    case kNextPictureButton: RunHandler([this] { NextPictureButtonClick(); }); break;
+    case kNotThisOneButton: RunHandler([this] { NotThisOneButtonClick(); }); break;
+    case kShowAllAgainButton: RunHandler([this] { ShowAllAgainButtonClick(); }); break;
     case kSelectFolderButton: RunHandler([this] { SelectFolderButtonClick(); }); break;
     case kSaveFileButton: RunHandler([this] { SaveFileButtonClick(); }); break;
     case kCancelButton: RunHandler([this] { CancelButtonClick(); }); break;
@@ -235,8 +227,8 @@ void TLockScreenForm::AppStartup() {
   // The install folder is where this program lies, whatever the current folder or the stored one.
   settings_->AppPath = FolderOf(ModuleFileName(), AnsiLeadBytes());
   PositionWindow();
-  ::SendMessageA(Control(kWholePictureCheckBox), BM_SETCHECK, settings_->WholePicture ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+  SetChecked(kWholePictureCheckBox, settings_->WholePicture);
+  SetChecked(kScreenShapeCheckBox, settings_->ScreenShapeOnly);
   onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   // A whole-picture copy on screen stands for the user's picture it was made
@@ -247,6 +239,7 @@ void TLockScreenForm::AppStartup() {
     copyOfGonePicture_ = original.empty();
     if (!copyOfGonePicture_) current = original;
   }
+  if (!copyOfGonePicture_ && FileExists(current)) userPictureOnScreen_ = current;
   std::string startFolder = kDefaultImageDir;
   if (FileExists(current)) {
     if (!copyOfGonePicture_) startFolder = StartFolderOf(current, AnsiLeadBytes());
@@ -272,10 +265,11 @@ void TLockScreenForm::AppStartup() {
   SetControlText(kFolderEdit, shownFolder_);
   ShowFolderState();
   if (FolderChecked() != settings_->RandomImage) {
-    ::SendMessageA(Control(kFolderCheckBox), BM_SETCHECK, settings_->RandomImage ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetChecked(kFolderCheckBox, settings_->RandomImage);
     FolderCheckBoxClick();
   }
   RandomControls(settings_->RandomImage);
+  ShowExcludedCount();
 }
 
 void TLockScreenForm::AppExit() { Close(); }
@@ -299,17 +293,16 @@ void TLockScreenForm::SaveSettingsAndPlace() {
   ShowingExceptions([this] { settings_->SaveSettings(); });
 }
 
-bool TLockScreenForm::FolderChecked() const {
-  return ::SendMessageA(Control(kFolderCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool TLockScreenForm::Checked(int id) const { return ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TLockScreenForm::SetChecked(int id, bool checked) {
+  ::SendMessageA(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TLockScreenForm::FolderCheckBoxClick() { RandomControls(FolderChecked()); }
 
-bool TLockScreenForm::WholePictureChecked() const {
-  return ::SendMessageA(Control(kWholePictureCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 void TLockScreenForm::WholePictureCheckBoxClick() {
+  EnableDrawButtons();
   if (previewPath_.empty()) return;
   const WaitCursor wait;
   try {
@@ -322,6 +315,8 @@ void TLockScreenForm::WholePictureCheckBoxClick() {
 void TLockScreenForm::RandomControls(bool enabled) {
   ::EnableWindow(Control(kSelectFolderButton), enabled);
   ::EnableWindow(Control(kFolderEdit), enabled);
+  ::EnableWindow(Control(kScreenShapeCheckBox), enabled);
+  EnableDrawButtons();
 }
 
 void TLockScreenForm::LoadPicture(const std::string& path) {
@@ -411,6 +406,7 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->RandomImage = random;
     settings_->ImageDir = folder;
     settings_->WholePicture = WholePictureChecked();
+    settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     if (!file.empty()) {
       SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
     }

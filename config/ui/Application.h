@@ -39,6 +39,20 @@ class TApplication {
   UniqueWindow hidden_;
 };
 
+// The hourglass over all the program's windows for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(TApplication::Instance().ScreenCursor()) {
+    TApplication::Instance().SetScreenCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  }
+  ~WaitCursor() { TApplication::Instance().SetScreenCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
 // The one boundary of the window's code: runs `action` and shows what escapes
 // it as the application's error box. Every entry from Windows (a window or
 // dialog procedure, a handler) goes through it: no exception may unwind

@@ -20,6 +20,7 @@ TEST(LockScreenLayoutTest, TabOrderAndIdentifiers) {
     }
   }
   EXPECT_EQ(order, (std::vector<int>{kSelectFileButton, kFileEdit, kFolderCheckBox, kSelectFolderButton, kFolderEdit,
+                                     kScreenShapeCheckBox, kNextPictureButton, kNotThisOneButton, kShowAllAgainButton,
                                      kWholePictureCheckBox, kSaveFileButton, kCancelButton, kImagePanel}));
   const ControlSpec image = ControlById(kScreenImage);
   EXPECT_EQ(image.parent, kImagePanel);
@@ -32,6 +33,13 @@ TEST(LockScreenLayoutTest, HomePageAndItsCaption) {
   EXPECT_EQ(caption.rfind("v" QUORVANE_VERSION_SHORT " build " QUORVANE_BUILD " | ", 0), 0u) << caption;
   EXPECT_NE(caption.find("(c) 2026"), std::string::npos);
   EXPECT_EQ(caption.substr(caption.size() - HomePageHost().size()), HomePageHost());
+}
+
+TEST(LockScreenLayoutTest, TheExcludedCountReadsAsASentence) {
+  EXPECT_EQ(ExcludedCountText(0), "No picture excluded");
+  EXPECT_EQ(ExcludedCountText(1), "1 picture excluded");
+  EXPECT_EQ(ExcludedCountText(12), "12 pictures excluded");
+  EXPECT_EQ(ExcludedCountText(std::nullopt), "Excluded.txt cannot be read");
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ quorvane_wine_test(quorvane_tests
   wine/QuorvanePreviewTest.cpp
   wine/QuorvaneWithoutTheLibraryTest.cpp
   wine/QuorvaneLogFallbackTest.cpp
+  wine/QuorvaneDrawTest.cpp
   TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)

@@ -1,0 +1,281 @@
+// The random draw from the window: Next Picture and Not This One run the
+// install folder's quorshift.exe as the logon task would, with the saved
+// settings, and show what it set; the list of excluded pictures; the draw's
+// settings, kept across a restart.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LockScreenLayout.h"
+#include "PowerShellQuoting.h"
+#include "QuorvaneFixture.h"
+#include "ScopeExit.h"
+#include "process/Wow64Guard.h"
+#include "settings/ExcludedPictures.h"
+#include "settings/LocalDataFolder.h"
+#include "text/AnsiText.h"
+#include "win/Files.h"
+
+namespace {
+
+// Three pictures of three colours in the chosen folder, random images saved
+// on, and the sets made through the test Runtime: in the 64-bit quorshift by
+// its own call, in the 32-bit one on 64-bit Windows by the 64-bit PowerShell.
+class QuorvaneDrawTest : public QuorvaneTest {
+ protected:
+  struct Colour {
+    int red, green, blue;
+  };
+
+  void SetUp() override {
+    QuorvaneTest::SetUp();
+    list_ = ExcludedPicturesFile().value_or("");
+    ASSERT_FALSE(list_.empty());
+    RemoveList();
+    ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
+    UnregisterFakeRuntime();
+    RegisterFakeRuntime();
+    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+    // The double names the current image to the query alone: a set prints nothing.
+    SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+    for (const auto& [name, colour] : colours_) WriteJpeg(pictures_ + name, colour.red, colour.green, colour.blue);
+    StoreSetting("Random", DwordValue(1));
+    StoreSetting("ImageDir", TextValue(pictures_));
+  }
+  void TearDown() override {
+    QuorvaneTest::TearDown();
+    ClearEnv("QV_FAKE_ONLY_FOR");
+    ResetFakeRuntime();
+    UnregisterFakeRuntime();
+    RemoveList();
+  }
+  void RemoveList() const {
+    ::SetFileAttributesA(list_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(list_.c_str());
+  }
+
+  // The pictures set, in order, as the Runtime or the 64-bit PowerShell got them.
+  std::vector<std::string> ImagesSet() const {
+    std::vector<std::string> images;
+    if (IsWow64()) {
+      for (const auto& run : PowerShellRuns()) {
+        if (const auto image = AsTaskImageOf(run.wideCommandLine)) images.push_back(ExactAnsi(*image).value_or("?"));
+      }
+      return images;
+    }
+    const std::wstring set = L"SetImageFileAsync ";
+    for (const auto& line : ReadRuntimeRecord(runtimeRecord_)) {
+      if (line.starts_with(set)) images.push_back(ExactAnsi(line.substr(set.size())).value_or("?"));
+    }
+    return images;
+  }
+
+  // Clicks `button` and waits until the window names another picture than
+  // `before` in the file box: quorshift has set it, and it is shown.
+  std::string ClickAndWaitForAnother(int button, const std::string& before) {
+    PostClick(Item(button));
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = TextOf(Item(kFileEdit))) != before; }, TestDeadline(60000)))
+        << "no other picture shown; quorshift.log: " << ReadFileBytes(app_ + "quorshift.log");
+    return shown;
+  }
+
+  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
+
+  const std::vector<std::pair<std::string, Colour>> colours_ = {
+      {"red.jpg", {220, 30, 30}}, {"green.jpg", {30, 200, 40}}, {"blue.jpg", {30, 30, 220}}};
+  Colour ColourOf(const std::string& path) const {
+    for (const auto& [name, colour] : colours_) {
+      if (path == pictures_ + name) return colour;
+    }
+    ADD_FAILURE() << "not one of the pictures: " << path;
+    return {};
+  }
+  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
+  std::string list_;
+};
+
+// The next picture comes at once, as a logon would bring it: set, recorded,
+// shown in the preview and the file box, the window still open; and a second
+// click never brings the one just set.
+TEST_F(QuorvaneDrawTest, NextPictureSetsAnotherAndShowsItWithTheWindowOpen) {
+  const std::string red = pictures_ + "red.jpg";
+  StoreSetting("LastImage", TextValue(red));
+  Start(red);
+  WaitForStartup();
+  ASSERT_TRUE(Enabled(kNextPictureButton));
+  std::vector<std::string> shown;
+  std::string before = red;
+  for (int click = 0; click < 3; ++click) {
+    const std::string next = ClickAndWaitForAnother(kNextPictureButton, before);
+    ASSERT_NE(next, before) << "click " << click + 1;
+    const Colour colour = ColourOf(next);
+    EXPECT_TRUE(PreviewShows("quorvane-next-picture.png", colour.red, colour.green, colour.blue));
+    EXPECT_EQ(StoredSettingText("LastImage"), LongPathName(next));
+    shown.push_back(next);
+    before = next;
+  }
+  EXPECT_EQ(ImagesSet(), shown);
+  EXPECT_EQ(child_.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the window closed";
+  EXPECT_FALSE(PathExists(app_ + "quorshift.log")) << ReadFileBytes(app_ + "quorshift.log");
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+}
+
+// quorshift draws with the saved settings: the buttons wait until the window
+// shows them as saved, and for the settings to be read at all.
+TEST_F(QuorvaneDrawTest, TheDrawButtonsWorkOnlyWithTheSettingsAsSaved) {
+  const std::string red = pictures_ + "red.jpg";
+  Start(red);
+  WaitForStartup();
+  EXPECT_TRUE(Enabled(kNextPictureButton));
+  EXPECT_TRUE(Enabled(kNotThisOneButton));
+  const struct {
+    const char* name;
+    std::function<void()> change, undo;
+  } changes[] = {
+      {"the folder box changed", [&] { SetTextOf(Item(kFolderEdit), scratch_ + "elsewhere"); },
+       [&] { SetTextOf(Item(kFolderEdit), pictures_); }},
+      {"the shape box ticked", [&] { ::SendMessageA(Item(kScreenShapeCheckBox), BM_CLICK, 0, 0); },
+       [&] { ::SendMessageA(Item(kScreenShapeCheckBox), BM_CLICK, 0, 0); }},
+      {"the whole-picture box ticked", [&] { ::SendMessageA(Item(kWholePictureCheckBox), BM_CLICK, 0, 0); },
+       [&] { ::SendMessageA(Item(kWholePictureCheckBox), BM_CLICK, 0, 0); }},
+      {"random images unticked", [&] { ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0); },
+       [&] { ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_FALSE(Enabled(kNextPictureButton));
+    EXPECT_FALSE(Enabled(kNotThisOneButton));
+    c.undo();
+    EXPECT_TRUE(Enabled(kNextPictureButton));
+  }
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+
+  // Saved off: quorshift would search the Windows folder instead.
+  StoreSetting("Random", DwordValue(0));
+  Start(red);
+  WaitForStartup();
+  EXPECT_FALSE(Enabled(kNextPictureButton));
+  ::SendMessageA(Item(kFolderCheckBox), BM_CLICK, 0, 0);
+  EXPECT_FALSE(Enabled(kNextPictureButton)) << "ticked but not saved";
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_TRUE(ImagesSet().empty());
+}
+
+// Not This One lists the user's picture on screen (its long form), sets
+// another at once and never draws it again; Show All Again takes the list back.
+TEST_F(QuorvaneDrawTest, NotThisOneExcludesThePictureOnScreenUntilAllAreShownAgain) {
+  const std::string red = pictures_ + "red.jpg";
+  StoreSetting("LastImage", TextValue(red));
+  Start(red);
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "No picture excluded");
+  EXPECT_FALSE(Enabled(kShowAllAgainButton));
+
+  std::string shown = ClickAndWaitForAnother(kNotThisOneButton, red);
+  EXPECT_EQ(ReadFileBytes(list_), LongPathName(red) + "\r\n");
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "1 picture excluded");
+  EXPECT_TRUE(Enabled(kShowAllAgainButton));
+  // Two pictures left: they take turns, and red never comes.
+  for (int click = 0; click < 3; ++click) shown = ClickAndWaitForAnother(kNextPictureButton, shown);
+  const std::vector<std::string> images = ImagesSet();
+  EXPECT_EQ(images.size(), 4u);
+  EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
+            (std::set<std::string>{pictures_ + "green.jpg", pictures_ + "blue.jpg"}));
+
+  PostClick(Item(kShowAllAgainButton));
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kExcludedLabel)) == "No picture excluded"; }));
+  EXPECT_FALSE(PathExists(list_));
+  EXPECT_FALSE(Enabled(kShowAllAgainButton));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// The list rules the random draw only: a picture named in the file box is set.
+TEST_F(QuorvaneDrawTest, AnExcludedPictureChosenByNameIsStillSet) {
+  const std::string blue = pictures_ + "blue.jpg";
+  WriteFileBytes(list_, blue + "\r\n");
+  Start(pictures_ + "red.jpg");
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "1 picture excluded");
+  SetTextOf(Item(kFileEdit), blue);
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_EQ(ImagesSet(), std::vector<std::string>{blue});
+}
+
+// A list that cannot be read is said in the window, and Not This One still
+// draws another picture; the log tells why.
+TEST_F(QuorvaneDrawTest, AListThatCannotBeReadIsToldAndTheDrawGoesOn) {
+  MakeFolders(list_);
+  const ScopeExit removeFolder([&] { DeleteTree(list_); });
+  const std::string red = pictures_ + "red.jpg";
+  StoreSetting("LastImage", TextValue(red));
+  Start(red);
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "Excluded.txt cannot be read");
+  EXPECT_FALSE(Enabled(kShowAllAgainButton));
+  const std::string shown = ClickAndWaitForAnother(kNotThisOneButton, red);
+  EXPECT_NE(shown, red);
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  for (const std::string& log : {app_ + "Quorvane.log", app_ + "quorshift.log"}) {
+    const auto lines = LogMessages(log);
+    ASSERT_FALSE(lines.empty()) << log;
+    for (const auto& line : lines) {
+      EXPECT_EQ(line.rfind("The list of excluded pictures " + list_ + " cannot be ", 0), 0u) << line;
+    }
+  }
+}
+
+// With the whole picture on, the lock screen shows a copy: Not This One lists
+// the picture it was made from, never the copy.
+TEST_F(QuorvaneDrawTest, NotThisOneListsTheUsersPictureNeverTheCopy) {
+  const std::string red = pictures_ + "red.jpg";
+  const std::string copy = LocalDataFolder().value_or("?") + "WholePicture1.jpg";
+  WriteJpeg(copy, 90, 90, 90);
+  const ScopeExit removeCopies([] {
+    for (const char* name : {"WholePicture1.jpg", "WholePicture2.jpg"}) {
+      ::DeleteFileA((LocalDataFolder().value_or("?") + name).c_str());
+    }
+  });
+  StoreSetting("WholePicture", DwordValue(1));
+  StoreSetting("LastImage", TextValue(red));
+  StoreSetting("LastCopy", TextValue(copy));
+  Start(copy);
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kFileEdit)), LongPathName(red));
+  ClickAndWaitForAnother(kNotThisOneButton, LongPathName(red));
+  EXPECT_EQ(ReadFileBytes(list_), LongPathName(red) + "\r\n");
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+}
+
+// The draw's own setting is saved with the others and shown again at the next start.
+TEST_F(QuorvaneDrawTest, TheShapeBoxIsSavedAndShownAfterARestart) {
+  Start(pictures_ + "red.jpg");
+  WaitForStartup();
+  EXPECT_FALSE(IsChecked(Item(kScreenShapeCheckBox)));
+  ::SendMessageA(Item(kScreenShapeCheckBox), BM_CLICK, 0, 0);
+  PostClick(Item(kSaveFileButton));
+  WaitForExit();
+  EXPECT_TRUE(Stored().ScreenShapeOnly);
+  Start(pictures_ + "red.jpg");
+  WaitForStartup();
+  EXPECT_TRUE(IsChecked(Item(kScreenShapeCheckBox)));
+  EXPECT_TRUE(Enabled(kNextPictureButton)) << "as saved";
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_TRUE(Stored().ScreenShapeOnly);
+}
+
+}  // namespace
