@@ -5,13 +5,17 @@
 # after one warm-up round. Prints one line a run: "BUILD WAY NANOSECONDS".
 # Needs the Wine harness started (scripts/wine-env.sh, wine_start).
 #     direct_set_runs.sh ROUNDS BUILD...
+# A smoke run (QUORVANE_BENCH_SMOKE=1, bench/bench_mode.py) keeps its files
+# in bench-smoke/, apart from a full run's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/wine-env.sh"
 rounds=$1
 shift
 builds=("$@")
-work=$root/build/$QV_BUILD/bench/direct-set
+bench=bench
+if [ "${QUORVANE_BENCH_SMOKE:-0}" != 0 ]; then bench=bench-smoke; fi
+work=$root/build/$QV_BUILD/$bench/direct-set
 classes=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
 activatable='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
 key='HKCU\SOFTWARE\Tolvenark\Quorvane'
