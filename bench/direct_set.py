@@ -22,6 +22,9 @@ Wine harness started:
     source scripts/wine-env.sh && wine_start && bench/direct_set.py
 In the 32-bit bed (both programs; the bed is started here):
     bench/direct_set.py win32
+QUORVANE_BENCH_ROUNDS sets the rounds (21). Smoke run (bench_mode.py), as
+scripts/test.sh makes it, either way with QUORVANE_BENCH_SMOKE=1: one round,
+in build/<prefix's build>/bench-smoke/direct-set.
 """
 import os
 import statistics
@@ -29,9 +32,13 @@ import subprocess
 import sys
 from pathlib import Path
 
+from bench_mode import ratio, rounds
+
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "win64"
-ROUNDS = int(os.environ.get("QUORVANE_BENCH_ROUNDS", "21"))
+# The programs timed: the bed runs the 32-bit one beside the 64-bit one.
+BUILDS = ["win64", "win32"] if BUILD == "win32" else ["win64"]
+ROUNDS = int(os.environ.get("QUORVANE_BENCH_ROUNDS", rounds(21)))
 NAMES = {"win64": ("64-bit program", "the Runtime in-process"),
          "win32": ("32-bit program on 64-bit Windows", "64-bit PowerShell with AsTask")}
 
@@ -44,21 +51,28 @@ def timed_runs():
         command = [str(ROOT / "scripts" / "bed.sh"), "run", "bash", "-c", inner]
     else:
         command = [str(ROOT / "bench" / "direct_set_runs.sh"), str(ROUNDS), "win64"]
-    output = subprocess.run(command, cwd=ROOT, check=True, capture_output=True, text=True).stdout
+    # What stops the runs (a run that failed) goes to stderr, left to show.
+    done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"the timed runs exited with {done.returncode}: {command}")
+    output = done.stdout
     runs = {}
     for line in output.splitlines():
         fields = line.split()
         if len(fields) == 3 and fields[2].isdigit():
             runs.setdefault((fields[0], fields[1]), []).append(int(fields[2]) / 1e9)
+    short = [f"{build} {way}" for build in BUILDS for way in ("library", "without", "nothing")
+             if len(runs.get((build, way), [])) != ROUNDS]
+    if short:
+        raise SystemExit(f"the runs did not print {ROUNDS} timings for: {', '.join(short)}; they printed:\n{output}")
     return runs
 
 
 def main():
     runs = timed_runs()
-    builds = [build for build in ("win64", "win32") if (build, "library") in runs]
     median = {key: statistics.median(values) for key, values in runs.items()}
     print(f"median of {ROUNDS} runs of quorshift on a one-file folder ({BUILD} prefix):")
-    for build in builds:
+    for build in BUILDS:
         program, way = NAMES[build]
         print(f"  {program}:")
         for label, key in (("PowerShell with PoshWinRT.dll (the double)", "library"),
@@ -67,11 +81,11 @@ def main():
     print("whole run, ratio to the PowerShell set with PoshWinRT.dll of the same program"
           " (in brackets: the setting alone, minus the empty-folder run):")
     print(f"  {'PowerShell with PoshWinRT.dll:':72} 1.00")
-    for build in builds:
+    for build in BUILDS:
         program, way = NAMES[build]
         library, without, nothing = (median[build, w] for w in ("library", "without", "nothing"))
         print(f"  {way + ' (' + program + '):':72} {without / library:.2f}  "
-              f"({(without - nothing) / (library - nothing):.2f})")
+              f"({ratio(without - nothing, library - nothing)})")
     return 0
 
 

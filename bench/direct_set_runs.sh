@@ -5,19 +5,32 @@
 # after one warm-up round. Prints one line a run: "BUILD WAY NANOSECONDS".
 # Needs the Wine harness started (scripts/wine-env.sh, wine_start).
 #     direct_set_runs.sh ROUNDS BUILD...
-set -euo pipefail
+# A smoke run (QUORVANE_BENCH_SMOKE=1, bench/bench_mode.py) keeps its files
+# in bench-smoke/, apart from a full run's.
+set -eEuo pipefail
+# A step that fails stops the runs: say which, or the bench only sees a status.
+trap 'echo "direct_set_runs.sh: line $LINENO failed with status $?: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/wine-env.sh"
 rounds=$1
 shift
 builds=("$@")
-work=$root/build/$QV_BUILD/bench/direct-set
+bench=bench
+if [ "${QUORVANE_BENCH_SMOKE:-0}" != 0 ]; then bench=bench-smoke; fi
+work=$root/build/$QV_BUILD/$bench/direct-set
 classes=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
 activatable='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
 key='HKCU\SOFTWARE\Tolvenark\Quorvane'
 
 winpath() { local path="Z:$1"; echo "${path//\//\\}"; }
-reg() { "$WINE64" reg "$@" </dev/null >/dev/null 2>&1; }
+# reg ARGS...: Wine's reg.exe, quiet unless it fails.
+reg() {
+  local said
+  said=$("$WINE64" reg "$@" </dev/null 2>&1) && return 0
+  local status=$?
+  echo "reg $*: status $status: $said" >&2
+  return $status
+}
 loader() { if [ "$1" = win32 ]; then echo /usr/lib/wine/wine; else echo "$WINE64"; fi; }
 
 rm -rf "$work"
@@ -46,10 +59,17 @@ done
 reg add "$key" /v Random /t REG_DWORD /d 1 /f
 
 timed() {
-  local build=$1 way=$2 app=$3 start end
+  local build=$1 way=$2 app=$3 start end status=0
   start=$(date +%s%N)
-  "$(loader "$build")" "$app/quorshift.exe" </dev/null >/dev/null 2>&1
+  "$(loader "$build")" "$app/quorshift.exe" </dev/null >/dev/null 2>&1 || status=$?
   end=$(date +%s%N)
+  # quorshift ends with 0 on every path: anything else is Wine's or a crash.
+  if ((status)); then
+    local log
+    log=$(cat "$app/quorshift.log" 2>/dev/null || true)
+    echo "a run failed: $build $way ended with status $status; its log: ${log:-(none)}" >&2
+    exit 1
+  fi
   [ "$round" -gt 0 ] && echo "$build $way $((end - start))"
   return 0
 }

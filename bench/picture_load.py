@@ -7,25 +7,24 @@ Run on a machine set up by scripts/setup.sh:  bench/picture_load.py
 The loader is built here with plain optimisation and linked statically, as
 the programs are (the native test build carries sanitizers, which would skew
 both figures).
+
+Smoke run (bench_mode.py), as scripts/test.sh makes it:
+    QUORVANE_BENCH_SMOKE=1 bench/picture_load.py
+loads 600 x 400 pictures, one round, in build/bench-native-smoke.
 """
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+from bench_mode import SMOKE, ratio, rounds
 from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
 LOADER = WORK / "picture_load"
-ROUNDS = 5
-
-
-def ensure_tools():
-    missing = [p for p, tool in (("libjpeg-turbo-progs", "djpeg"), ("netpbm", "pngtopnm"), ("time", "/usr/bin/time"))
-               if not shutil.which(tool)]
-    if missing:
-        subprocess.run(["apt-get", "install", "-y", "-qq", *missing], check=True, stdout=subprocess.DEVNULL)
+ROUNDS = rounds(5)
+# Still larger than the box, so that the preview reduces it.
+WIDTH, HEIGHT = (600, 400) if SMOKE else (6000, 4000)
 
 
 def make_pictures():
@@ -33,12 +32,14 @@ def make_pictures():
     jpeg, png = WORK / "photo.jpg", WORK / "photo.png"
     if not jpeg.exists() or not png.exists():
         base = WORK / "photo.miff"
-        subprocess.run([CONVERT, "-size", "6000x4000", "gradient:#2a4d7a-#e8b06a",
-                        "(", "-size", "6000x4000", "radial-gradient:#ffffff-#303030", ")",
+        size = f"{WIDTH}x{HEIGHT}"
+        at = lambda *values: ",".join(str(v * WIDTH // 6000) for v in values)
+        subprocess.run([CONVERT, "-size", size, "gradient:#2a4d7a-#e8b06a",
+                        "(", "-size", size, "radial-gradient:#ffffff-#303030", ")",
                         "-compose", "multiply", "-composite",
-                        "-fill", "#6a8f3c", "-draw", "ellipse 2000,3000 1800,700 0,360",
-                        "-fill", "#d8d0c0", "-draw", "circle 4500,1000 4500,1500",
-                        "-blur", "0x40", str(base)], check=True)
+                        "-fill", "#6a8f3c", "-draw", f"ellipse {at(2000, 3000)} {at(1800, 700)} 0,360",
+                        "-fill", "#d8d0c0", "-draw", f"circle {at(4500, 1000)} {at(4500, 1500)}",
+                        "-blur", f"0x{40 * WIDTH // 6000}", str(base)], check=True)
         subprocess.run([CONVERT, str(base), "-quality", "90", str(jpeg)], check=True)
         subprocess.run([CONVERT, str(base), str(png)], check=True)
         base.unlink()
@@ -73,15 +74,14 @@ def measure(name, ours, full, tiny):
     print(f"{name}: preview {ours_s:.3f} s, full decode {full_s:.3f} s, ratio {ours_s / full_s:.2f}; "
           f"peak memory preview {ours_peak:.1f} MiB, full decode {full_peak:.1f} MiB")
     print(f"{name}: start-up on an 8 x 8 picture: preview {ours_start:.3f} s, full decode {full_start:.3f} s; "
-          f"decoding alone, ratio {(ours_s - ours_start) / (full_s - full_start):.2f}")
+          f"decoding alone, ratio {ratio(ours_s - ours_start, full_s - full_start)}")
 
 
 def main():
     build_picture_program(LOADER)
-    ensure_tools()
     jpeg, png = make_pictures()
-    print(f"6000 x 4000 pictures: JPEG {jpeg.stat().st_size / 2**20:.1f} MiB, PNG {png.stat().st_size / 2**20:.1f} MiB;"
-          f" median of {ROUNDS} interleaved runs")
+    print(f"{WIDTH} x {HEIGHT} pictures: JPEG {jpeg.stat().st_size / 2**20:.1f} MiB, "
+          f"PNG {png.stat().st_size / 2**20:.1f} MiB; median of {ROUNDS} interleaved runs")
     tiny = {suffix: WORK / f"tiny{suffix}" for suffix in (".jpg", ".png")}
     for path in tiny.values():
         subprocess.run([CONVERT, "-size", "8x8", "xc:#336699", str(path)], check=True)

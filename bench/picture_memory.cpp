@@ -1,13 +1,15 @@
 // The largest pictures of each kind (tests/native/LargestPictures.h), made and
 // decoded with the programs' decoders, one step a process, so that each
 // decode's peak memory is its own process's:
-//   picture_memory make DIR          writes the pictures into DIR (those not there yet)
-//   picture_memory load FILE W H     decodes FILE for a W x H target (0 0: full size)
-//   picture_memory bound FILE W H    prints the bound the README states for that decode
+//   picture_memory make DIR SHRINK         writes the pictures into DIR (those not there yet)
+//   picture_memory load FILE W H           decodes FILE for a W x H target (0 0: full size)
+//   picture_memory bound FILE W H SHRINK   prints the bound the README states for that decode
+// SHRINK divides every side of the pictures (1: the largest themselves).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "LargestPictures.h"
@@ -15,40 +17,47 @@
 
 namespace {
 
-const LargePicture* Named(const std::string& path) {
-  static const std::vector<LargePicture> pictures = LargestPictures();
+std::optional<LargePicture> Named(const std::string& path, int shrink) {
+  if (shrink < 1) return std::nullopt;
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  for (const LargePicture& picture : pictures) {
-    if (name == picture.file) return &picture;
+  for (const LargePicture& picture : LargestPictures(shrink)) {
+    if (name == picture.file) return picture;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "make") == 0) {
-    for (const LargePicture& picture : LargestPictures()) {
+  if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
+    const int shrink = std::atoi(argv[3]);
+    if (shrink < 1) return 2;
+    for (const LargePicture& picture : LargestPictures(shrink)) {
       const std::string path = std::string(argv[2]) + "/" + picture.file;
       if (std::ifstream(path).good()) continue;
       const auto bytes = picture.make();
       std::ofstream(path, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      std::printf("%s: %s, %.1f KiB\n", path.c_str(), picture.name, bytes.size() / 1024.0);
+      if (shrink > 1) {
+        std::printf("%s: shrunk from %s to %d x %d, %.1f KiB\n", path.c_str(), picture.name, picture.width,
+                    picture.height, bytes.size() / 1024.0);
+      } else {
+        std::printf("%s: %s, %.1f KiB\n", path.c_str(), picture.name, bytes.size() / 1024.0);
+      }
     }
     return 0;
   }
-  if (argc != 5) return 2;
-  const std::string path = argv[2];
-  const TargetSize target{std::atoi(argv[3]), std::atoi(argv[4])};
-  if (std::strcmp(argv[1], "bound") == 0) {
-    const LargePicture* picture = Named(path);
+  if (argc == 6 && std::strcmp(argv[1], "bound") == 0) {
+    const std::optional<LargePicture> picture = Named(argv[2], std::atoi(argv[5]));
     if (!picture) return 2;
+    const TargetSize target{std::atoi(argv[3]), std::atoi(argv[4])};
     const TargetSize size = DecodedSize(*picture, target);
     std::printf("%lld %d %d\n", DecodeBound(*picture, target), size.width, size.height);
     return 0;
   }
-  if (std::strcmp(argv[1], "load") != 0) return 2;
+  if (argc != 5 || std::strcmp(argv[1], "load") != 0) return 2;
+  const std::string path = argv[2];
+  const TargetSize target{std::atoi(argv[3]), std::atoi(argv[4])};
   try {
     const DecodedPicture picture = DecodePixelsFromFile(RequireFormatForExtension(path), path, target);
     std::printf("%d %d\n", picture.width, picture.height);

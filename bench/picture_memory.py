@@ -10,13 +10,21 @@ of an 8 x 8 picture) is subtracted.
 
 Run on a machine set up by scripts/setup.sh:  bench/picture_memory.py
 Built here with plain optimisation and linked statically, as the programs are.
+
+Smoke run (bench_mode.py), as scripts/test.sh makes it:
+    QUORVANE_BENCH_SMOKE=1 bench/picture_memory.py
+decodes the same kinds with every side divided by 40 (250 x 250 to 306 x
+408), the start-up once, in build/bench-native-smoke, against the bound the
+same rule gives for their sizes.
 """
 import subprocess
 import sys
 
+from bench_mode import SMOKE, rounds
 from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
 PROGRAM = WORK / "picture_memory"
+SHRINK = 40 if SMOKE else 1
 FILES = ["interlaced.png", "interlaced.gif", "progressive.jpg", "baseline.jpg"]
 TARGETS = [("preview", 384, 240), ("4K screen", 3840, 2160)]
 MIB = 2 ** 20
@@ -35,10 +43,10 @@ def main():
     build_picture_program(PROGRAM, ROOT / "tests" / "native")
     pictures = WORK / "largest"
     pictures.mkdir(exist_ok=True)
-    subprocess.run([str(PROGRAM), "make", str(pictures)], check=True)
+    subprocess.run([str(PROGRAM), "make", str(pictures), str(SHRINK)], check=True)
     tiny = WORK / "tiny.jpg"
     subprocess.run([CONVERT, "-size", "8x8", "xc:#336699", str(tiny)], check=True)
-    start = min(peak("load", tiny, 384, 240)[0] for _ in range(3))
+    start = min(peak("load", tiny, 384, 240)[0] for _ in range(rounds(3)))
     print(f"start-up (an 8 x 8 JPEG): {start / MIB:.1f} MiB, subtracted below")
     print(f"{'picture':<17} {'file':>9} {'target':<10} {'decoded':>11} {'peak':>9} {'bound':>9}  peak/bound")
     worst = 0.0
@@ -46,9 +54,9 @@ def main():
         path = pictures / name
         for target, width, height in TARGETS:
             used, _ = peak("load", path, width, height)
-            bound, out_width, out_height = (int(v) for v in
-                                            subprocess.run([str(PROGRAM), "bound", str(path), str(width), str(height)],
-                                                           check=True, capture_output=True, text=True).stdout.split())
+            stated = subprocess.run([str(PROGRAM), "bound", str(path), str(width), str(height), str(SHRINK)],
+                                    check=True, capture_output=True, text=True).stdout
+            bound, out_width, out_height = (int(v) for v in stated.split())
             used -= start
             worst = max(worst, used / bound)
             print(f"{name:<17} {path.stat().st_size / 1024:>6.0f} KiB {target:<10} {out_width:>5} x {out_height:<5}"

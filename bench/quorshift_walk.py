@@ -6,6 +6,9 @@ the ratios and quorshift's peak memory.
 
 Run after scripts/build.sh, with the Wine harness started:
     source scripts/wine-env.sh && wine_start && bench/quorshift_walk.py
+Smoke run (bench_mode.py), as scripts/test.sh makes it, the same way with
+QUORVANE_BENCH_SMOKE=1: a tree of 324 files, one round, in
+build/win64/bench-smoke.
 """
 import os
 import shutil
@@ -15,12 +18,16 @@ import sys
 import time
 from pathlib import Path
 
+from bench_mode import SMOKE, ratio, rounds, work_folder
+
 ROOT = Path(__file__).resolve().parent.parent
-WORK = ROOT / "build" / "win64" / "bench"
+WORK = work_folder(ROOT / "build" / "win64" / "bench")
 TREE = WORK / "tree"
 WINE = "/usr/lib/wine/wine64"
-FILES = 100_000
-ROUNDS = 5
+# Folders a level below each folder, and files in each leaf: three levels.
+FAN, LEAF_FILES = (3, 12) if SMOKE else (10, 100)
+FILES = FAN ** 3 * LEAF_FILES
+ROUNDS = rounds(5)
 
 
 def winpath(path):
@@ -28,19 +35,19 @@ def winpath(path):
 
 
 def make_tree():
-    """Depth 4: 10 x 10 x 10 folders with 100 files in each leaf; a third images, mixed case."""
+    """Depth 4: FAN x FAN x FAN folders with LEAF_FILES files in each leaf; a third images, mixed case."""
     marker = WORK / f"tree-{FILES}.complete"
     if marker.exists():
         return
     shutil.rmtree(TREE, ignore_errors=True)
     kinds = [".jpg", ".JPG", ".Png", ".txt", ".doc", ".jpeg", ".GIF", ".xml", ".dat"]
     n = 0
-    for a in range(10):
-        for b in range(10):
-            for c in range(10):
+    for a in range(FAN):
+        for b in range(FAN):
+            for c in range(FAN):
                 leaf = TREE / f"d{a}" / f"e{b}" / f"f{c}"
                 leaf.mkdir(parents=True)
-                for _ in range(FILES // 1000):
+                for _ in range(LEAF_FILES):
                     (leaf / f"file{n:06d}{kinds[n % len(kinds)]}").touch()
                     n += 1
     marker.touch()
@@ -90,8 +97,10 @@ def main():
         del os.environ[var]
 
     barewalk = ROOT / "build" / "win64" / "bench" / "barewalk.exe"
-    counted = subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, capture_output=True).stdout
-    print(f"tree: {int(counted)} files below {TREE}")
+    counted = int(subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, capture_output=True).stdout)
+    if counted != FILES:
+        raise SystemExit(f"the bare walk met {counted} files below {TREE}, not the {FILES} made")
+    print(f"tree: {counted} files below {TREE}")
 
     # Warm the file cache and Wine's own start-up once before measuring.
     subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, stdout=subprocess.DEVNULL)
@@ -113,7 +122,7 @@ def main():
     print(f"quorshift / dir /s /b: {quorshift_s / dir_s:.2f}")
     q_fixed, w_fixed = fixed_costs(str(app / "quorshift.exe"), str(barewalk), single)
     print(f"one-file folder: quorshift {q_fixed:.2f} s (starting PowerShell included), bare walk {w_fixed:.2f} s")
-    print(f"search alone, quorshift / bare walk: {(quorshift_s - q_fixed) / (walk_s - w_fixed):.2f}")
+    print(f"search alone, quorshift / bare walk: {ratio(quorshift_s - q_fixed, walk_s - w_fixed)}")
     print(f"peak resident size of the Wine process: quorshift {quorshift_peak / 1024:.1f} MiB, "
           f"bare walk {walk_peak / 1024:.1f} MiB")
     return 0

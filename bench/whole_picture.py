@@ -8,22 +8,30 @@ screen-sized buffers (3840 x 2160 x 4 bytes).
 
 Run on a machine set up by scripts/setup.sh:  bench/whole_picture.py
 Built here with plain optimisation and linked statically, as the programs are.
+
+Smoke run (bench_mode.py), as scripts/test.sh makes it:
+    QUORVANE_BENCH_SMOKE=1 bench/whole_picture.py
+makes the copy of a 600 x 400 JPEG for a 384 x 216 screen, one round, in
+build/bench-native-smoke; the goal of at most 1.0 is the full run's.
 """
 import statistics
 import subprocess
 
+from bench_mode import SMOKE, rounds
 from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
 PROGRAM = WORK / "whole_picture"
-SCREEN = (3840, 2160)
-ROUNDS = 5
+# The smoke run keeps the full run's proportions of photo to screen.
+PHOTO, SCREEN = ((600, 400), (384, 216)) if SMOKE else ((6000, 4000), (3840, 2160))
+ROUNDS = rounds(5)
 
 
 def make_photo():
-    photo = WORK / "photo-6000x4000.jpg"
+    size = f"{PHOTO[0]}x{PHOTO[1]}"
+    photo = WORK / f"photo-{size}.jpg"
     if not photo.exists():
-        subprocess.run([CONVERT, "-size", "6000x4000", "gradient:#2a4d7a-#e8b06a",
-                        "(", "-size", "6000x4000", "radial-gradient:#ffffff-#303030", ")",
+        subprocess.run([CONVERT, "-size", size, "gradient:#2a4d7a-#e8b06a",
+                        "(", "-size", size, "radial-gradient:#ffffff-#303030", ")",
                         "-compose", "multiply", "-composite", "-quality", "92", str(photo)], check=True)
     return photo
 
@@ -51,7 +59,7 @@ def main():
     copy_s = statistics.median(t for t, _, _ in copies)
     full_mem, copy_mem = max(m for _, m, _ in fulls), max(m for _, m, _ in copies)
     screen_buffer = SCREEN[0] * SCREEN[1] * 4
-    print(f"6000 x 4000 JPEG, {SCREEN[0]} x {SCREEN[1]} screen, median of {ROUNDS} rounds")
+    print(f"{PHOTO[0]} x {PHOTO[1]} JPEG, {SCREEN[0]} x {SCREEN[1]} screen, median of {ROUNDS} rounds")
     print(f"full decode:        {full_s:.3f} s, peak {full_mem / 2**20:.0f} MiB")
     print(f"fitted copy made:   {copy_s:.3f} s, peak {copy_mem / 2**20:.0f} MiB "
           f"({copy_mem / screen_buffer:.1f} screen-sized buffers)")
@@ -64,7 +72,10 @@ def main():
     for part, seconds in shares.items():
         print(f"  {part + ':':17} {seconds:.3f} s, {seconds / copy_s:4.0%} of the copy, "
               f"{seconds / full_s:.2f} of a full decode")
-    print(f"copy / full decode: ratio {copy_s / full_s:.2f} (goal <= 1.0)")
+    # A small photo's decode is mostly set-up, which the copy pays too: the
+    # goal says something of the full run's photo only.
+    goal = "no goal for a smoke run's small photo" if SMOKE else "goal <= 1.0"
+    print(f"copy / full decode: ratio {copy_s / full_s:.2f} ({goal})")
 
 
 if __name__ == "__main__":

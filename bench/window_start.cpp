@@ -6,12 +6,16 @@
 //   window_start.exe ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]
 // The last is the minimal program with Quorvane's manifest and system
 // imports: the part of the difference that those cost by themselves.
+// A smoke run (QUORVANE_BENCH_SMOKE=1, bench/bench_mode.py) does not fail
+// when a window was painted after the query returned: that is a race, which
+// one round on a loaded machine can lose with nothing wrong.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,11 @@ struct Run {
   bool beforeStartup = true;
 };
 
+[[noreturn]] void EndedEarly(const std::string& program, const char* before) {
+  std::fprintf(stderr, "%s ended before its window %s\n", program.c_str(), before);
+  std::exit(1);
+}
+
 // Starts the program, waits until its window is painted, then closes it.
 Run TimeOne(const std::string& program, const char* className, UINT closeMessage) {
   STARTUPINFOA startup{};
@@ -59,10 +68,17 @@ Run TimeOne(const std::string& program, const char* className, UINT closeMessage
     std::exit(1);
   }
   const UniqueKernelHandle processHandle(process.hProcess), thread(process.hThread);
+  const auto ended = [&] { return ::WaitForSingleObject(processHandle.get(), 0) == WAIT_OBJECT_0; };
   HWND window = nullptr;
-  while (!(window = FindProcessWindow(process.dwProcessId, className))) ::Sleep(1);
+  while (!(window = FindProcessWindow(process.dwProcessId, className))) {
+    if (ended()) EndedEarly(program, "showed");
+    ::Sleep(1);
+  }
   const double visible = Now() - start;
-  while (!Painted(window)) ::Sleep(1);
+  while (!Painted(window)) {
+    if (ended()) EndedEarly(program, "was painted");
+    ::Sleep(1);
+  }
   Run run{Now() - start, visible};
   if (const HWND folder = FindControl(window, kFolderEdit)) run.beforeStartup = TextOf(folder).empty();
   ::PostMessageA(window, closeMessage, 0, 0);
@@ -106,5 +122,14 @@ int main(int argc, char** argv) {
   if (like) std::printf("  minimal window with Quorvane's manifest and imports  %.3f s\n", Median(minimalLike));
   std::printf("  ratio Quorvane / minimal: %.2f\n", q / m);
   if (like) std::printf("  ratio Quorvane / minimal with the manifest and imports: %.2f\n", q / Median(minimalLike));
-  return allBeforeStartup ? 0 : 1;
+  const char* smoke = std::getenv("QUORVANE_BENCH_SMOKE");
+  if (smoke && *smoke && std::strcmp(smoke, "0") != 0) {
+    std::printf("  smoke run: not judged whether each window was painted before the query returned (a full run is)\n");
+    return 0;
+  }
+  if (allBeforeStartup) return 0;
+  std::fprintf(stderr,
+               "a window was painted only after the query for the current image returned, so Quorvane's "
+               "time holds the query's\n");
+  return 1;
 }

@@ -6,9 +6,16 @@
 # (dist/win32) against a minimal 32-bit window in the 32-bit bed, where it runs
 # as on a user's 64-bit Windows.
 # Run after scripts/build.sh:   bench/window_start.sh [ROUNDS]
+# Smoke run (bench/bench_mode.py), as scripts/test.sh makes it:
+#   QUORVANE_BENCH_SMOKE=1 bench/window_start.sh
+# one round (and the warm-up), its install folders in bench-smoke/, and no
+# judgement of whether the window was painted before the query returned,
+# which is a matter of timing: a full run's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-9}
+smoke=0
+if [ "${QUORVANE_BENCH_SMOKE:-0}" != 0 ]; then smoke=1; fi
+rounds=${1:-$((smoke ? 1 : 9))}
 if [ -z "${QUORVANE_WINE_BUILD:-}" ]; then
   echo "== 64-bit, dist/win64/Quorvane.exe under Wine on this machine"
   QUORVANE_WINE_BUILD=win64 bench/window_start.sh "$rounds"
@@ -23,7 +30,9 @@ wine_start
 wine_install_doubles
 wine_prepare_display
 bench=build/$QV_BUILD/bench
-app=$bench/window-start
+work=$bench
+if ((smoke)); then work=build/$QV_BUILD/bench-smoke; fi
+app=$work/window-start
 mkdir -p "$app"
 cp "${QUORVANE_EXE:-dist/$QV_BUILD/Quorvane.exe}" "$app/Quorvane.exe"
 winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }

@@ -9,6 +9,8 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 libz-mingw-w64-dev
   python3 wine64 wine xvfb x11-apps x11-utils imagemagick fonts-wine icoutils locales zip
   debootstrap
+  # what the benchmarks compare with (djpeg, pngtopnm) and measure by (GNU time)
+  libjpeg-turbo-progs netpbm time
 )
 
 missing=()

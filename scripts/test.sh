@@ -2,11 +2,24 @@
 # Builds everything and runs every test: the portable logic natively, the
 # inspection of the 32-bit deliverables, the 64-bit Windows build under Wine on
 # this machine, and the 32-bit build, the shipped programs among it, under Wine
-# in the 32-bit bed (scripts/bed.sh), as on a user's 64-bit Windows.
+# in the 32-bit bed (scripts/bed.sh), as on a user's 64-bit Windows; and every
+# benchmark of bench/ once, small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+
+# bench_smoke NAME CMD...: a smoke run of one benchmark (bench/bench_mode.py):
+# tiny inputs, one round, no time judged, so that none stops working unseen. It
+# fails the run only when the benchmark itself fails.
+bench_smoke() {
+  local name=$1
+  shift
+  echo "--- bench: $name (smoke)"
+  QUORVANE_BENCH_SMOKE=1 "$@" && return 0
+  echo "--- bench: $name failed"
+  return 1
+}
 
 # Background jobs run in process groups of their own, ended with the script.
 jobs_started=()
@@ -33,9 +46,27 @@ scripts/wine-tests.sh win64 || status=1
 # run did not show the whole main job.
 echo "--- scripts/run.sh, headless:"
 env -u DISPLAY scripts/run.sh </dev/null || status=1
+# While the 32-bit suite runs on: the benchmarks that need no bed, the native
+# ones and those under Wine in the prefix that the 64-bit suite has left.
+bench_smoke picture_load bench/picture_load.py || status=1
+bench_smoke picture_memory bench/picture_memory.py || status=1
+bench_smoke whole_picture bench/whole_picture.py || status=1
+(
+  source scripts/wine-env.sh
+  trap 'wine_stop; xvfb_stop' EXIT
+  xvfb_start && wine_start || exit 1
+  benches=0
+  bench_smoke quorshift_walk bench/quorshift_walk.py || benches=1
+  bench_smoke direct_set bench/direct_set.py || benches=1
+  exit $benches
+) || status=1
 wait "$bed_suite" || status=1
 echo "--- the 32-bit suite in the 32-bit bed ($bed_log):"
 cat "$bed_log"
+# The benchmarks with a part in the bed, whose prefix the 32-bit suite has
+# left now (window_start has a row on this machine too).
+bench_smoke window_start bench/window_start.sh || status=1
+bench_smoke "direct_set win32" bench/direct_set.py win32 || status=1
 # A run of the bed leaves nothing behind: a job the command left running ends
 # with it, and the last run removes the bed's binfmt_misc entry.
 scripts/bed.sh run sh -c 'sleep 600 & exit 0' && scripts/bed.sh leftovers || status=1

@@ -28,10 +28,16 @@ struct LargePicture {
 
 inline constexpr long long kDecodeRoom = 16LL << 20;
 
-inline std::vector<LargePicture> LargestPictures() {
+// `shrink` divides every side: the benchmark's smoke run decodes the same
+// kinds, stored the same ways, at a size that takes no time to make.
+inline std::vector<LargePicture> LargestPictures(int shrink = 1) {
   constexpr std::array<int, 3> kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{200, 0, 0};
   static constexpr std::array<int, 3> kOrange{230, 120, 30}, kTeal{30, 150, 170};
-  constexpr int kSide = 10000;
+  const int side = 10000 / shrink;
+  const int progressiveWidth = 6000 / shrink, progressiveHeight = 8000 / shrink;
+  const int baselineWidth = 12240 / shrink, baselineHeight = 16320 / shrink;
+  // Blocks of 64 coefficients of 2 bytes for each of the three components.
+  const long long coefficientBytes = 1LL * ((progressiveWidth + 7) / 8) * ((progressiveHeight + 7) / 8) * 64 * 2 * 3;
   const auto halves = [](int width) {
     return [width](int, JSAMPLE* row) {
       for (int x = 0; x < width; ++x) {
@@ -41,31 +47,37 @@ inline std::vector<LargePicture> LargestPictures() {
     };
   };
   return {
-      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", kSide, kSide, LargeKind::Interlaced, true, 0, kBlack,
-       kWhite,
-       [] {
+      {"10000 x 10000 Adam7 PNG of 1 bit", "interlaced.png", side, side, LargeKind::Interlaced, true, 0, kBlack, kWhite,
+       [side] {
          return MakePngRows(
-             {.width = kSide, .height = kSide, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
-             [](int, png_byte* row) {
-               for (int x = 0; x < kSide; ++x) row[x] = x >= kSide / 2;
+             {.width = side, .height = side, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .interlaced = true},
+             [side](int, png_byte* row) {
+               for (int x = 0; x < side; ++x) row[x] = x >= side / 2;
              });
        }},
       // 256 colours, none transparent.
-      {"10000 x 10000 interlaced GIF", "interlaced.gif", kSide, kSide, LargeKind::Interlaced, true, 0, kRed, kWhite,
-       [] {
-         return MakeGif(kSide, kSide,
-                        {GifFrame{0, 0, kSide, kSide, true, -1, [](int x, int) { return x >= kSide / 2 ? 3 : 0; }}},
+      {"10000 x 10000 interlaced GIF", "interlaced.gif", side, side, LargeKind::Interlaced, true, 0, kRed, kWhite,
+       [side] {
+         return MakeGif(side, side,
+                        {GifFrame{0, 0, side, side, true, -1, [side](int x, int) { return x >= side / 2 ? 3 : 0; }}},
                         256);
        }},
-      // 750 x 1000 blocks of 64 coefficients of 2 bytes for each of the three components.
-      {"48 MP progressive JPEG, 4:4:4", "progressive.jpg", 6000, 8000, LargeKind::ProgressiveJpeg, false, 288'000'000LL,
-       kOrange, kTeal,
-       [halves] {
-         return MakeJpegRows(
-             {.width = 6000, .height = 8000, .progressive = true, .lumaH = 1, .lumaV = 1, .quality = 90}, halves(6000));
+      {"48 MP progressive JPEG, 4:4:4", "progressive.jpg", progressiveWidth, progressiveHeight,
+       LargeKind::ProgressiveJpeg, false, coefficientBytes, kOrange, kTeal,
+       [=] {
+         return MakeJpegRows({.width = progressiveWidth,
+                              .height = progressiveHeight,
+                              .progressive = true,
+                              .lumaH = 1,
+                              .lumaV = 1,
+                              .quality = 90},
+                             halves(progressiveWidth));
        }},
-      {"200 MP baseline JPEG, 4:2:0", "baseline.jpg", 12240, 16320, LargeKind::BaselineJpeg, false, 0, kOrange, kTeal,
-       [halves] { return MakeJpegRows({.width = 12240, .height = 16320, .quality = 90}, halves(12240)); }},
+      {"200 MP baseline JPEG, 4:2:0", "baseline.jpg", baselineWidth, baselineHeight, LargeKind::BaselineJpeg, false, 0,
+       kOrange, kTeal,
+       [=] {
+         return MakeJpegRows({.width = baselineWidth, .height = baselineHeight, .quality = 90}, halves(baselineWidth));
+       }},
   };
 }
 

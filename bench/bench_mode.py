@@ -1,0 +1,25 @@
+"""How a benchmark of bench/ runs: in full by default, as the README reports
+it, or as a smoke run with QUORVANE_BENCH_SMOKE=1, which scripts/test.sh makes
+of every benchmark so that none stops working unseen: tiny inputs, one round,
+its files in a folder apart from a full run's, and no judgement that only the
+full run's inputs can bear (the run says which it leaves out). The shell
+benchmarks read the same variable."""
+import os
+
+SMOKE = os.environ.get("QUORVANE_BENCH_SMOKE", "0") not in ("", "0")
+
+
+def rounds(full):
+    """A full run's rounds, or one."""
+    return 1 if SMOKE else full
+
+
+def work_folder(full):
+    """A full run's folder, or its sibling NAME-smoke for the smoke run."""
+    return full.with_name(full.name + "-smoke") if SMOKE else full
+
+
+def ratio(part, whole):
+    """part / whole to two places. A start-up subtracted from a run of one
+    round on tiny inputs can leave nothing to divide by."""
+    return f"{part / whole:.2f}" if part > 0 and whole > 0 else "none (nothing is left once the start-up is taken off)"
