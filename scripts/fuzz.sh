@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the picture decoders' libFuzzer target natively with clang (address
-# and undefined-behaviour sanitizers), seeds it with small pictures of every
-# kind, and runs it for a bounded time: scripts/fuzz.sh [SECONDS] (default 600).
+# Builds the libFuzzer target of the picture decoders and the header reader
+# natively with clang (address and undefined-behaviour sanitizers), seeds it
+# with small pictures of every kind, and runs it for a bounded time:
+# scripts/fuzz.sh [SECONDS] (default 600).
 # Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ done
 
 out=build/fuzz
 mkdir -p "$out/corpus" "$out/crashes" "$out/seeds"
-# The portable decoders only: the *_win.cpp halves need Windows.
+# The portable decoders and readers only: the *_win.cpp halves need Windows.
 decoders=$(ls shared/picture/*.cpp | grep -v '_win\.cpp$')
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Ishared tests/fuzz/PictureFuzz.cpp $decoders \
@@ -69,6 +70,15 @@ for name, block in (('exif-phone', exif(b'MM', [(0x0100, 64), (0x0112, 6)])),
                     ('exif-thumbnail', exif(b'II', [(0x0100, 64)], [(0x0112, 8)]))):
     open(f'{seeds}/{name}.exif', 'wb').write(block)
     open(f'{seeds}/{name}.jpg', 'wb').write(baseline[:2] + b'\xff\xe1' + struct.pack('>H', len(block) + 2) + block + baseline[2:])
+# Headers the decoders read past: an EXIF block between the frame header and
+# the scan, and a chunk libpng passes over before IHDR.
+frame = baseline.index(b'\xff\xc0')
+after = frame + 2 + struct.unpack('>H', baseline[frame + 2:frame + 4])[0]
+block = exif(b'II', [(0x0112, 8)])
+open(f'{seeds}/exif-after-frame.jpg', 'wb').write(baseline[:after] + b'\xff\xe1' + struct.pack('>H', len(block) + 2) +
+                                                  block + baseline[after:])
+png = open(f'{seeds}/palette.png', 'rb').read()
+open(f'{seeds}/chunk-before-ihdr.png', 'wb').write(png[:8] + chunk(b'quUx', b'123') + png[8:])
 PY
 
 # The time-out fits the largest picture the decoders take: 100 million pixels,

@@ -9,7 +9,8 @@
 #include "picture/DecodedPicture.h"
 
 // The file to set for `picture`: with `wholePicture` off, for a picture
-// already upright and of the screen's shape, for one of the copies, and while
+// already upright and of the screen's shape (told by its header, without a
+// decode; else by the decode's start), for one of the copies, and while
 // a policy holds the lock screen (the set will not happen), the picture
 // itself; otherwise a fitted copy in the user's local application data folder.
 // The copy never takes the name of the one on screen: Windows keeps its own

@@ -10,6 +10,7 @@
 #include "log/ActivityLog.h"
 #include "picture/JpegEncode.h"
 #include "picture/PictureGeometry.h"
+#include "picture/PictureHeader.h"
 #include "picture/WholePicture.h"
 #include "settings/LocalDataFolder.h"
 #include "text/PathCompare.h"
@@ -40,6 +41,16 @@ std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize 
   } catch (const std::exception& error) {
     throw StepFailure("decoding", error.what());
   }
+}
+
+// Judged from the header alone, without a decode: a picture already upright
+// and of the screen's shape would be shown unchanged. A header that cannot be
+// read, or that names another format than the file's name (the decoder goes
+// by the name), leaves the picture to the decode.
+bool ShownAsItIs(const std::string& picture, TargetSize screen) {
+  const auto header = ReadPictureHeaderFromFile(picture);
+  return header && header->format == FormatForExtension(picture) &&
+         LayOutWholePicture(header->width, header->height, header->orientation, screen.width, screen.height).asIs;
 }
 
 std::string CopyFolder() {
@@ -75,6 +86,7 @@ std::string NextCopyPath(const std::string& folder, const std::string& onScreen)
 
 std::string MakeCopy(const std::string& picture, const std::string& onScreen) {
   const TargetSize screen = PrimaryScreenSize();
+  if (ShownAsItIs(picture, screen)) return picture;
   std::string copy;
   {
     const std::optional<DecodedPicture> fitted = RenderFile(picture, screen);

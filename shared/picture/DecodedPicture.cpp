@@ -47,11 +47,15 @@ void RefuseTooLarge(std::string_view name, std::uint64_t width, std::uint64_t he
   RefusePicture(name, cause);
 }
 
+bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, std::int64_t maxPixels) {
+  // The sides first: their product then cannot overflow.
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= static_cast<std::uint64_t>(maxPixels);
+}
+
 void CheckPictureSize(std::string_view name, std::uint64_t width, std::uint64_t height, std::int64_t maxPixels) {
   if (width == 0 || height == 0) RefusePicture(name, "the picture has no pixels");
-  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > static_cast<std::uint64_t>(maxPixels)) {
-    RefuseTooLarge(name, width, height);
-  }
+  if (!PictureSizeAllowed(width, height, maxPixels)) RefuseTooLarge(name, width, height);
 }
 
 namespace {

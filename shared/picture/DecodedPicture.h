@@ -57,6 +57,9 @@ PictureFormat RequireFormatForExtension(std::string_view fileName);
 
 // Raises QuorvaneError("Cannot load <name>: <cause>").
 [[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
+// The one rule for a picture's size: no side of no pixels, none past
+// kMaxPictureSide, at most `maxPixels` in all.
+bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, std::int64_t maxPixels = kMaxPicturePixels);
 // The one check of a picture's size, for every decoder and loader as soon as
 // it knows the size and before any buffer is sized for it: refuses a side of
 // no pixels, or sizes past the limits ("the picture is too large (W x H pixels)").

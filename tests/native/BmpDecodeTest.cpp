@@ -12,45 +12,11 @@ namespace {
 
 using Rgba = std::array<int, 4>;
 constexpr Rgba kRed{200, 0, 0, 255}, kGreen{0, 200, 0, 255}, kBlue{0, 0, 200, 255}, kBlack{0, 0, 0, 255};
-const std::vector<std::uint32_t> kPalette{0xC80000, 0x00C800, 0x0000C8};  // red, green, blue
-
-// Every case decodes to the same 3 x 2 picture: red, green, blue over blue,
-// black, red (unset by the RLE ones).
-struct FormatCase {
-  const char* name;
-  BmpShape shape;
-  std::vector<std::uint8_t> pixels;
-};
-
+// What every one of BmpKinds() decodes to.
 const std::vector<Rgba> kExpected{kRed, kGreen, kBlue, kBlue, kBlack, kRed};
 
 TEST(BmpDecodeTest, EveryKindOfPixelsDecodesUpright) {
-  const FormatCase cases[] = {
-      {"24 bits, bottom-up, rows padded",
-       {.width = 3, .height = 2, .bits = 24},
-       {200, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0, 0, 0, 200, 0, 200, 0, 200, 0, 0, 0, 0, 0}},
-      {"32 bits, top-down",
-       {.width = 3, .height = -2, .bits = 32},
-       {0, 0, 200, 9, 0, 200, 0, 9, 200, 0, 0, 9, 200, 0, 0, 9, 0, 0, 0, 9, 0, 0, 200, 9}},
-      {"16 bits, 5-5-5",
-       {.width = 3, .height = -2, .bits = 16},
-       {0x00, 0x64, 0x20, 0x03, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00}},
-      {"16 bits, 5-6-5 bit fields",
-       {.width = 3, .height = -2, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
-       {0x00, 0xC8, 0x40, 0x06, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00}},
-      {"8-bit palette",
-       {.width = 3, .height = -2, .bits = 8, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
-       {0, 1, 2, 0, 2, 3, 0, 0}},
-      {"4-bit palette", {.width = 3, .height = -2, .bits = 4, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
-       {0x01, 0x20, 0, 0, 0x23, 0x00, 0, 0}},
-      {"RLE8: runs, a move, a literal stretch, line and picture ends",
-       {.width = 3, .height = 2, .bits = 8, .compression = 1, .palette = kPalette},
-       {1, 2, 0, 2, 1, 0, 1, 0, 0, 0, 0, 3, 0, 1, 2, 0, 0, 1}},
-      {"RLE4: runs, a move, a literal stretch, line and picture ends",
-       {.width = 3, .height = 2, .bits = 4, .compression = 2, .palette = kPalette},
-       {1, 0x20, 0, 2, 1, 0, 1, 0x00, 0, 0, 0, 3, 0x01, 0x20, 0, 1}},
-  };
-  for (const auto& c : cases) {
+  for (const BmpKind& c : BmpKinds()) {
     SCOPED_TRACE(c.name);
     const auto bytes = MakeBmp(c.shape, c.pixels);
     const DecodedPicture picture = DecodeBmp(bytes, {}, "case.bmp");
@@ -106,7 +72,7 @@ TEST(BmpDecodeTest, ARefusalNamesThePictureAndTheCause) {
       {"cut short", MakeBmp({.width = 4, .height = 4, .bits = 24}, std::vector<std::uint8_t>(20)), "cut short"},
       {"header cut short", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, "cut short"},
       {"JPEG inside", MakeBmp({.width = 4, .height = 4, .bits = 0, .compression = 4}, {}), "not supported"},
-      {"top-down RLE", MakeBmp({.width = 4, .height = -4, .bits = 8, .compression = 1, .palette = kPalette}, {0, 1}),
+      {"top-down RLE", MakeBmp({.width = 4, .height = -4, .bits = 8, .compression = 1, .palette = kBmpPalette}, {0, 1}),
        "top-down"},
   };
   for (const auto& c : cases) {

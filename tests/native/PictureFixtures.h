@@ -288,6 +288,43 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpShape& shape, const std::vecto
   return bytes;
 }
 
+inline const std::vector<std::uint32_t> kBmpPalette{0xC80000, 0x00C800, 0x0000C8};  // red, green, blue
+
+// Every kind of pixels the BMP decoder reads, each the same 3 x 2 picture:
+// red, green, blue over blue, black, red (unset by the RLE ones).
+struct BmpKind {
+  const char* name;
+  BmpShape shape;
+  std::vector<std::uint8_t> pixels;
+};
+inline std::vector<BmpKind> BmpKinds() {
+  return {
+      {"24 bits, bottom-up, rows padded",
+       {.width = 3, .height = 2, .bits = 24},
+       {200, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0, 0, 0, 200, 0, 200, 0, 200, 0, 0, 0, 0, 0}},
+      {"32 bits, top-down",
+       {.width = 3, .height = -2, .bits = 32},
+       {0, 0, 200, 9, 0, 200, 0, 9, 200, 0, 0, 9, 200, 0, 0, 9, 0, 0, 0, 9, 0, 0, 200, 9}},
+      {"16 bits, 5-5-5",
+       {.width = 3, .height = -2, .bits = 16},
+       {0x00, 0x64, 0x20, 0x03, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00}},
+      {"16 bits, 5-6-5 bit fields",
+       {.width = 3, .height = -2, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+       {0x00, 0xC8, 0x40, 0x06, 0x19, 0x00, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00}},
+      {"8-bit palette",
+       {.width = 3, .height = -2, .bits = 8, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
+       {0, 1, 2, 0, 2, 3, 0, 0}},
+      {"4-bit palette", {.width = 3, .height = -2, .bits = 4, .palette = {0xC80000, 0x00C800, 0x0000C8, 0}},
+       {0x01, 0x20, 0, 0, 0x23, 0x00, 0, 0}},
+      {"RLE8: runs, a move, a literal stretch, line and picture ends",
+       {.width = 3, .height = 2, .bits = 8, .compression = 1, .palette = kBmpPalette},
+       {1, 2, 0, 2, 1, 0, 1, 0, 0, 0, 0, 3, 0, 1, 2, 0, 0, 1}},
+      {"RLE4: runs, a move, a literal stretch, line and picture ends",
+       {.width = 3, .height = 2, .bits = 4, .compression = 2, .palette = kBmpPalette},
+       {1, 0x20, 0, 2, 1, 0, 1, 0x00, 0, 0, 0, 3, 0x01, 0x20, 0, 1}},
+  };
+}
+
 // 1,080 bytes that claim 10,000 x 10,000 pixels: RLE8 with a full palette
 // and nothing but the end-of-picture mark.
 inline std::vector<std::uint8_t> MakeHugeRleBmp() {

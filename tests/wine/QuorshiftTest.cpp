@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "CaseName.h"
+#include "ExifFixtures.h"
 #include "LargestPictures.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
@@ -18,6 +20,7 @@
 #include "lockscreen/PowerShellCommands.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
+#include "picture/PictureGeometry.h"
 #include "picture/WholePicture.h"
 #include "process/Wow64Guard.h"
 #include "settings/ExcludedPictures.h"
@@ -945,6 +948,79 @@ TEST_F(WholePictureTest, APictureThatCannotBeDecodedIsSetAsItIs) {
             std::string::npos)
       << log;
   for (const char* name : kCopyNames) EXPECT_FALSE(PathExists(CopyFolder() + name));
+}
+
+// A PNG made of `png` whose IHDR states another size, its CRC made right: its
+// pixel data is then too short for it, and the decoder refuses it.
+std::vector<std::uint8_t> PngStating(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+  return png;
+}
+
+DecodedPicture Grey(int width, int height) {
+  DecodedPicture picture{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 128)};
+  for (std::size_t i = 3; i < picture.bgra.size(); i += 4) picture.bgra[i] = 255;
+  return picture;
+}
+
+// A picture upright and of the screen's shape by its header is set as it is
+// without a decode: a PNG whose header states the screen's size is set so,
+// with nothing logged, though its pixels are broken. One of another shape,
+// turned by its EXIF block, or named for another format is decoded as before.
+TEST_F(WholePictureTest, APictureUprightAndOfTheScreensShapeByItsHeaderIsSetAsItIsWithoutADecode) {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  ASSERT_TRUE(::EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+  const int width = static_cast<int>(mode.dmPelsWidth), height = static_cast<int>(mode.dmPelsHeight);
+  const auto png = MakePng({.width = 16, .height = 12}, [](int x, int y, int c) { return (x * 16 + y + c) & 0xFF; });
+  const auto jpeg = EncodeJpeg(Grey(width / 4, height / 4), 90, "grey.jpg");
+  ASSERT_TRUE(LayOutWholePicture(width / 4, height / 4, 1, width, height).asIs);
+  const struct {
+    const char* name;
+    const char* file;
+    std::vector<std::uint8_t> bytes;
+    bool copied;  // else set as it is
+    bool logged;  // "Could not show the whole picture …"
+  } cases[] = {
+      {"a PNG of the screen's size whose pixels are broken", "screen.png", PngStating(png, width, height), false,
+       false},
+      {"the same PNG square", "square.png", PngStating(png, width, width), false, true},
+      {"the same PNG named a JPEG", "screen.jpg", PngStating(png, width, height), false, true},
+      {"a JPEG of the screen's shape", "screen.jpg", jpeg, false, false},
+      {"the same JPEG stored a quarter turned", "turned.jpg",
+       WithApp1(jpeg, ExifBlock(true).Bytes({kMake, Orientation(6)})), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteTree(pics_.substr(0, pics_.size() - 1));
+    MakeFolders(pics_);
+    const std::string picture = pics_ + c.file;
+    WriteFileBytes(picture, std::string(c.bytes.begin(), c.bytes.end()));
+    ::DeleteFileA(log_.c_str());
+    const std::size_t setsBefore = ImagesSetThroughTheRuntime().size();
+    ASSERT_EQ(RunQuorshift(), 0);
+    const auto images = ImagesSetThroughTheRuntime();
+    ASSERT_EQ(images.size(), setsBefore + 1) << LogForFailure();
+    if (c.copied) {
+      EXPECT_EQ(images.back().rfind(CopyFolder(), 0), 0u) << images.back();
+    } else {
+      EXPECT_EQ(images.back(), picture);
+    }
+    const auto logged = LogMessages(log_);
+    if (!c.logged) {
+      EXPECT_TRUE(logged.empty()) << LogForFailure();
+      continue;
+    }
+    ASSERT_EQ(logged.size(), 1u) << LogForFailure();
+    EXPECT_EQ(logged[0].rfind("Could not show the whole picture " + picture + ", set as it is instead (decoding: ", 0),
+              0u)
+        << logged[0];
+  }
 }
 
 // The lock screen keeps showing the copy last set when a set fails: the next

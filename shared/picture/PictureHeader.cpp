@@ -1,0 +1,89 @@
+#include "picture/PictureHeader.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "picture/HeaderBytes.h"
+#include "picture/PictureGeometry.h"
+
+TargetSize PictureHeader::Upright() const { return UprightSize(width, height, orientation); }
+
+bool HeaderBytes::Read(std::uint8_t* out, std::size_t count) {
+  if (failed_ || count > kMaxPictureHeaderBytes - consumed_) {
+    failed_ = true;
+    return false;
+  }
+  // A source may hand over fewer bytes than asked before its end.
+  std::size_t got = 0;
+  while (got < count) {
+    const std::size_t piece = source_.Read(out + got, count - got);
+    if (piece == 0) break;
+    got += piece;
+  }
+  consumed_ += got;
+  failed_ = got < count;
+  return !failed_;
+}
+
+bool HeaderBytes::Skip(std::size_t count) {
+  std::array<std::uint8_t, 4096> scratch;
+  while (count > 0 && !failed_) {
+    const std::size_t piece = std::min(count, scratch.size());
+    Read(scratch.data(), piece);
+    count -= piece;
+  }
+  return !failed_;
+}
+
+std::optional<std::uint8_t> HeaderBytes::Byte() {
+  std::uint8_t byte = 0;
+  if (!Read(&byte, 1)) return std::nullopt;
+  return byte;
+}
+
+std::optional<std::uint16_t> HeaderBytes::BigEndianWord() {
+  std::uint8_t bytes[2];
+  if (!Read(bytes, 2)) return std::nullopt;
+  return BigEndian16(bytes);
+}
+
+std::optional<PictureHeader> HeaderOfSize(PictureFormat format, std::uint64_t width, std::uint64_t height,
+                                          int orientation, std::int64_t maxPixels) {
+  if (!PictureSizeAllowed(width, height, maxPixels)) return std::nullopt;
+  return PictureHeader{format, static_cast<int>(width), static_cast<int>(height), orientation};
+}
+
+namespace {
+
+struct Signature {
+  std::uint8_t first, second;
+  std::optional<PictureHeader> (*read)(HeaderBytes&);
+};
+constexpr Signature kSignatures[] = {
+    {0xFF, 0xD8, ReadJpegHeader}, {0x89, 'P', ReadPngHeader}, {'G', 'I', ReadGifHeader}, {'B', 'M', ReadBmpHeader}};
+
+}  // namespace
+
+std::optional<PictureHeader> ReadPictureHeader(ByteSource& source) {
+  HeaderBytes bytes(source);
+  std::uint8_t start[2];
+  if (!bytes.Read(start, 2)) return std::nullopt;
+  for (const Signature& signature : kSignatures) {
+    if (start[0] == signature.first && start[1] == signature.second) return signature.read(bytes);
+  }
+  return std::nullopt;
+}
+
+std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  return ReadPictureHeader(source);
+}
+
+std::optional<PictureHeader> ReadPictureHeaderFromFile(const std::string& path) {
+  // As the decoders open files: a stream read piece by piece, ANSI paths on Windows.
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  StreamSource source(file);
+  return ReadPictureHeader(source);
+}

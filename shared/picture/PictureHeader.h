@@ -1,0 +1,48 @@
+#pragma once
+// A picture's stored size and orientation, read from its header alone: what
+// the decoders give for the same file at full size, at the cost of the
+// header's bytes, so that thousands of pictures can be judged by their shape
+// without decoding one.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "picture/DecodedPicture.h"
+
+struct PictureHeader {
+  PictureFormat format = PictureFormat::Jpeg;
+  // As stored, as the decoder gives them at full size: a GIF's logical
+  // screen (where it states no size, the first frame's extent from the
+  // screen's corner), a BMP's height without its sign.
+  int width = 0;
+  int height = 0;
+  // EXIF's, 1 to 8: a JPEG's first APP1 "Exif" block before its first scan;
+  // 1 for the other formats, as their decoders take them.
+  int orientation = 1;
+
+  // The size once turned upright.
+  TargetSize Upright() const;
+  bool operator==(const PictureHeader&) const = default;
+};
+
+// The most a header is read for. A JPEG's header runs to its first scan,
+// through its APP segments (EXIF with its thumbnail, ICC profiles, XMP),
+// which rarely take 100 KB; one that runs on past this is not read.
+inline constexpr std::size_t kMaxPictureHeaderBytes = 512 * 1024;
+
+// JPEG, PNG, GIF or BMP, told by the file's signature, not its name. Nothing
+// for another file, a header cut short or broken, a size of no pixels or past
+// the decoders' limits (kMaxPictureSide on a side; kMaxJpegPixels in all for
+// a JPEG, which is decoded reduced, kMaxPicturePixels for the others), or a
+// header longer than kMaxPictureHeaderBytes. The pixels behind the header are
+// not looked at: a file whose data is broken still states its size. Reads the
+// source no further than the header's end: a JPEG's first SOS marker, a PNG's
+// IHDR chunk, a GIF's first image descriptor with its colour table and code
+// size, a BMP's file and info headers.
+std::optional<PictureHeader> ReadPictureHeader(ByteSource& source);
+std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes);
+// The same from a file, read piece by piece; nothing for one that cannot be opened.
+std::optional<PictureHeader> ReadPictureHeaderFromFile(const std::string& path);
