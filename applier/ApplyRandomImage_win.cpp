@@ -9,6 +9,8 @@
 #include "lockscreen/UserPicture.h"
 #include "lockscreen/WholePictureCopy.h"
 #include "log/ActivityLog.h"
+#include "picture/PictureHeader.h"
+#include "picture/ScreenShape.h"
 #include "process/RunAndCapture.h"
 #include "settings/ExcludedPictures.h"
 #include "settings/Settings.h"
@@ -63,17 +65,37 @@ std::optional<std::size_t> IndexOfImage(const Walk& walk, const std::string& las
   return std::nullopt;
 }
 
-// The picture drawn from the walk, never one the user excluded; empty (and
-// logged) where the list excludes every one.
-std::string DrawPicture(const Walk& walk, const std::string& folder, const std::string& logFileName) {
+// Whether the picture's upright shape, as its header states it, is the
+// screen's; a header that cannot be read fits no screen.
+bool FitsTheScreen(const std::string& picture, TargetSize screen) {
+  const auto header = ReadPictureHeaderFromFile(picture);
+  return header && FitsScreenShape(header->Upright(), screen);
+}
+
+// The picture drawn from the walk, never one the user excluded; with
+// `screen`, one of its shape where the tree holds one. Empty (and logged)
+// where the list excludes every one.
+std::string DrawPicture(const Walk& walk, const std::string& folder, std::optional<TargetSize> screen,
+                        const std::string& logFileName) {
   const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
   const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
-  const auto drawn =
-      DrawFirstAccepted(walk.candidates.size(), IndexOfImage(walk, RecordedLastImage()), ClockSeed(), allowed);
+  const auto avoided = IndexOfImage(walk, RecordedLastImage());
+  const std::size_t count = walk.candidates.size();
+  std::optional<std::size_t> drawn;
+  if (screen) {
+    // Headers are read only as the draw visits the pictures: where half of
+    // them fit, a few are read, however large the tree.
+    drawn = DrawFirstAccepted(count, avoided, ClockSeed(), [&](std::size_t i) {
+      return allowed(i) && FitsTheScreen(walk.candidates[i], *screen);
+    });
+    if (drawn) return walk.candidates[*drawn];
+  }
+  drawn = DrawFirstAccepted(count, avoided, ClockSeed(), allowed);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
   }
+  if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
   return walk.candidates[*drawn];
 }
 
@@ -91,7 +113,9 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
       WriteToLog(logFileName, NoPictureText(folder, unreachable ? settings.ImageDir : ""));
       return;
     }
-    chosen = DrawPicture(walk, folder, logFileName);
+    // Without the screen's size there is no shape to match: every picture is drawn.
+    const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
+    chosen = DrawPicture(walk, folder, screen, logFileName);
   }
   if (!FileExists(chosen)) return;
   // The settings key exists once the configuration program has saved; without

@@ -34,3 +34,11 @@ std::string NoPictureText(std::string_view searched, std::string_view unreachabl
 std::string AllExcludedText(std::string_view searched) {
   return std::string("No picture to set: every picture found in \"").append(searched).append("\" is excluded");
 }
+
+std::string NoneOfTheScreensShapeText(std::string_view searched, std::string_view shape) {
+  return std::string("No picture of the screen's shape (")
+      .append(shape)
+      .append(") in \"")
+      .append(searched)
+      .append("\": drawn from all of them");
+}

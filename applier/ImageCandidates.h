@@ -26,3 +26,7 @@ std::string NoPictureText(std::string_view searched, std::string_view unreachabl
 
 // The log line of a run whose every picture the user excluded.
 std::string AllExcludedText(std::string_view searched);
+
+// The log line of a run with "only pictures of the screen's shape" where no
+// picture that may be drawn has that shape: it draws among all of them.
+std::string NoneOfTheScreensShapeText(std::string_view searched, std::string_view shape);

@@ -36,6 +36,8 @@ TEST(NoPictureTextTest, SaysWhereTheRunLooked) {
   EXPECT_EQ(NoPictureText("C:\\Windows\\Web\\Screen", "\\\\server\\pics"),
             "No picture to set: \"\\\\server\\pics\" cannot be reached, and none found in "
             "\"C:\\Windows\\Web\\Screen\"");
+  EXPECT_EQ(NoneOfTheScreensShapeText("D:\\Pics", "portrait"),
+            "No picture of the screen's shape (portrait) in \"D:\\Pics\": drawn from all of them");
   EXPECT_EQ(AllExcludedText("D:\\Pics"), "No picture to set: every picture found in \"D:\\Pics\" is excluded");
 }
 
