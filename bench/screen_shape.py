@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Times quorshift's draw with "Only pictures of the screen's shape" on against
+the same draw with it off, on trees of 100,000 pictures under Wine, and prints
+the ratios: one tree where half the pictures have the screen's shape (goal: at
+most 1.2), one where one in a hundred has it, and one where none has it, the
+worst case. With the option on, a run reads the headers of the pictures it
+draws until one fits: about two where half fit, about a hundred where one in a
+hundred does, every one where none does (and then draws from all, and logs so). The pictures are PNG headers
+alone (their IHDR is all a header read takes, and the draw hands the path on
+without a decode); the screen is the display's, landscape.
+
+Run after scripts/build.sh, with the Wine harness and a display started:
+    source scripts/wine-env.sh && xvfb_start && wine_start && bench/screen_shape.py
+Smoke run (bench_mode.py), as scripts/test.sh makes it, the same way with
+QUORVANE_BENCH_SMOKE=1: trees of 300 pictures, one round, in
+build/win64/bench-smoke.
+"""
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import time
+import zlib
+from pathlib import Path
+
+from bench_mode import SMOKE, rounds, work_folder
+
+ROOT = Path(__file__).resolve().parent.parent
+WORK = work_folder(ROOT / "build" / "win64" / "bench") / "shape"
+WINE = "/usr/lib/wine/wine64"
+KEY = r"HKCU\SOFTWARE\Tolvenark\Quorvane"
+FILES = 300 if SMOKE else 100_000
+PER_FOLDER = 100 if SMOKE else 1000
+ROUNDS = rounds(7)
+# Trees by the share of pictures of the screen's shape: every second, every hundredth, none (0).
+TREES = {"half": 2, "one in a hundred": 100, "none": 0}
+
+
+def winpath(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def png_header(width, height):
+    """A PNG's signature and IHDR chunk: all that the header reader takes."""
+    data = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    chunk = b"IHDR" + data
+    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(data)) + chunk + struct.pack(">I", zlib.crc32(chunk))
+
+
+def make_tree(name, every):
+    """FILES pictures in folders of PER_FOLDER; each `every`-th landscape ("wide"), the rest (all for 0) portrait ("tall")."""
+    tree = WORK / name.replace(" ", "-")
+    marker = WORK / f"{tree.name}-{FILES}.complete"
+    if marker.exists():
+        return tree
+    shutil.rmtree(tree, ignore_errors=True)
+    wide, tall = png_header(1600, 900), png_header(900, 1600)
+    for n in range(FILES):
+        folder = tree / f"d{n // PER_FOLDER:03d}"
+        if n % PER_FOLDER == 0:
+            folder.mkdir(parents=True)
+        fits = every > 0 and n % every == 0
+        (folder / f"{'wide' if fits else 'tall'}{n:06d}.png").write_bytes(wide if fits else tall)
+    marker.touch()
+    return tree
+
+
+def reg_add(name, *value):
+    subprocess.run([WINE, "reg", "add", KEY, "/v", name, *value, "/f"], check=True, stdout=subprocess.DEVNULL)
+
+
+def store_settings(tree, shape_only):
+    reg_add("Random", "/t", "REG_DWORD", "/d", "1")
+    reg_add("ImageDir", "/d", winpath(tree))
+    reg_add("ScreenShapeOnly", "/t", "REG_DWORD", "/d", "1" if shape_only else "0")
+
+
+def last_image():
+    out = subprocess.run([WINE, "reg", "query", KEY, "/v", "LastImage"], capture_output=True, text=True).stdout
+    return out.split("REG_SZ")[-1].strip() if "REG_SZ" in out else ""
+
+
+def timed_run(quorshift, log, none_fits=False):
+    """One run's wall time. Its log may hold only the line of a draw where none fits, and only where none does."""
+    start = time.perf_counter()
+    subprocess.run([WINE, quorshift], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    elapsed = time.perf_counter() - start
+    text = log.read_text(errors="replace") if log.exists() else ""
+    log.unlink(missing_ok=True)
+    lines = text.splitlines()
+    if (none_fits and not (len(lines) == 1 and "No picture of the screen's shape" in lines[0])) or (
+            not none_fits and lines):
+        raise SystemExit(f"a run failed: {log} says\n{text}")
+    return elapsed
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        raise SystemExit("needs a display (xvfb_start): without one the screen's shape is not known")
+    app = WORK / "app"
+    app.mkdir(parents=True, exist_ok=True)
+    shutil.copy(ROOT / "dist" / "win64" / "quorshift.exe", app)
+    (app / "PoshWinRT.dll").touch()
+    log = app / "quorshift.log"
+    log.unlink(missing_ok=True)
+    # The PowerShell double at the system's PowerShell path, where quorshift starts it.
+    subprocess.run(["bash", "-c", f"source '{ROOT}/scripts/wine-env.sh' && wine_install_doubles"], check=True)
+    for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
+        del os.environ[var]
+    quorshift = str(app / "quorshift.exe")
+    trees = {name: make_tree(name, every) for name, every in TREES.items()}
+    print(f"trees of {FILES} pictures, with " + ", ".join(f"{name} of the screen's shape" for name in TREES))
+
+    # Warm the file cache and Wine once; rounds interleave all four ways.
+    for name, tree in trees.items():
+        store_settings(tree, True)
+        timed_run(quorshift, log, TREES[name] == 0)
+        if TREES[name] and "wide" not in last_image():
+            raise SystemExit(f"with the option on, {last_image()!r} was drawn: not of the screen's shape")
+    runs = {(name, on): [] for name in TREES for on in (False, True)}
+    for _ in range(ROUNDS):
+        for (name, on), times in runs.items():
+            store_settings(trees[name], on)
+            times.append(timed_run(quorshift, log, on and TREES[name] == 0))
+    for name in TREES:
+        off, on = (statistics.median(runs[(name, s)]) for s in (False, True))
+        print(f"{name} of the screen's shape: median of {ROUNDS} runs, option off {off:.2f} s, on {on:.2f} s; "
+              f"on / off: {on / off:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
