@@ -11,14 +11,9 @@ class ExcludedPicturesTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(list_.has_value());
-    Remove();
+    RemoveExcludedPicturesList();
   }
-  void TearDown() override { Remove(); }
-  void Remove() const {
-    ::SetFileAttributesA(list_->c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(list_->c_str());
-    DeleteTree(*list_);
-  }
+  void TearDown() override { RemoveExcludedPicturesList(); }
 
   const std::optional<std::string> list_ = ExcludedPicturesFile();
   const std::string scratch_ = ScratchFolder("excluded-pictures");
@@ -77,7 +72,7 @@ TEST_F(ExcludedPicturesTest, AListThatCannotBeReadOrWrittenStaysAndIsLogged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Remove();
+    RemoveExcludedPicturesList();
     ::DeleteFileA(log_.c_str());
     const std::string kept = scratch_ + "kept.jpg\r\n";
     if (c.folder) {

@@ -134,7 +134,7 @@ TEST_F(QuorshiftTest, DrawsEachImageOfTheTreeWithItsOwnFolderAndAssembly) {
             0u);
   EXPECT_EQ(runs[0].workingFolder + "\\", app_);
   EXPECT_EQ(runs[0].program, SystemPowerShell());
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 // quorshift has no console; a console child would get a window of its own
@@ -175,7 +175,7 @@ TEST_P(CandidateTest, FindsExactlyTheOneCandidate) {
     EXPECT_EQ(LogMessages(log_), std::vector<std::string>(3, "No picture to set: none found in \"" + pics_ + "\""));
   } else {
     EXPECT_EQ(images, std::vector<std::string>(3, pics_ + c.expected));
-    EXPECT_FALSE(PathExists(log_));
+    EXPECT_FALSE(PathExists(log_)) << LogForFailure();
   }
 }
 
@@ -350,7 +350,7 @@ TEST_F(QuorshiftTest, WithoutTheAssemblyTheRuntimeSetsTheDrawnImage) {
               (std::vector<std::wstring>{L"GetFileFromPathAsync " + wideImage, L"SetImageFileAsync " + wideImage}));
     EXPECT_FALSE(PathExists(record_));
   }
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 // The program's own deadline, ten seconds for both operations together, ends
@@ -401,7 +401,7 @@ TEST_F(QuorshiftTest, TheAssemblyKeepsThePowerShellWay) {
   ASSERT_EQ(RunQuorshift(), 0);
   EXPECT_EQ(ImagesSet(), std::vector<std::string>{pics_ + "a.jpg"});
   EXPECT_FALSE(PathExists(runtimeRecord_));
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 TEST_F(QuorshiftTest, PowerShellErrorsGoToTheProgramsLog) {
@@ -431,7 +431,7 @@ TEST_F(QuorshiftTest, ASecondCopyEndsAtOnceWhileTheFirstWaits) {
   ::GetExitCodeProcess(first.process.get(), &firstCode);
   EXPECT_EQ(firstCode, 0u);
   EXPECT_EQ(ReadFakeRuns(record_).size(), 1u);
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 // Links to a parent folder would make the walk list the tree again and again,
@@ -454,7 +454,7 @@ TEST_F(QuorshiftTest, FolderLinksLeadToEachFolderOnce) {
   // Each of the two is drawn with chance 1/2: missing one happens once in 30,000 times.
   EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
             (std::set<std::string>{pics_ + "b\\real.jpg", pics_ + "out\\o.png"}));
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 // Entries that no program could open by the path the search would give: names
@@ -533,7 +533,7 @@ TEST_P(PolicyTest, AHoldingValueIsLoggedAndNothingStarts) {
   ASSERT_EQ(RunQuorshift(), 0);
   if (c.logged.empty()) {
     EXPECT_EQ(ImagesSet(), std::vector<std::string>{pics_ + "a.jpg"});
-    EXPECT_FALSE(PathExists(log_));
+    EXPECT_FALSE(PathExists(log_)) << LogForFailure();
     EXPECT_EQ(StoredSettingText("LastImage"), pics_ + "a.jpg");
   } else {
     EXPECT_FALSE(PathExists(record_)) << "PowerShell was started";
@@ -854,13 +854,7 @@ class WholePictureTest : public QuorshiftTest {
 
   // The images the Runtime was given, one per set.
   std::vector<std::string> ImagesSetThroughTheRuntime() const {
-    if (IsWow64()) return ImagesSet();
-    std::vector<std::string> images;
-    const std::wstring set = L"SetImageFileAsync ";
-    for (const auto& line : ReadRuntimeRecord(runtimeRecord_)) {
-      if (line.starts_with(set)) images.push_back(ExactAnsi(line.substr(set.size())).value_or("?"));
-    }
-    return images;
+    return ::ImagesSetThroughTheRuntime(runtimeRecord_, record_);
   }
 
   static constexpr const char* kCopyNames[] = {"WholePicture1.jpg", "WholePicture2.jpg"};
@@ -1239,16 +1233,11 @@ class ExcludedPictureDrawTest : public QuorshiftTest {
   void SetUp() override {
     QuorshiftTest::SetUp();
     ASSERT_TRUE(list_.has_value());
-    RemoveList();
+    RemoveExcludedPicturesList();
   }
   void TearDown() override {
-    RemoveList();
+    RemoveExcludedPicturesList();
     QuorshiftTest::TearDown();
-  }
-  void RemoveList() const {
-    ::SetFileAttributesA(list_->c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(list_->c_str());
-    DeleteTree(*list_);
   }
 
   const std::optional<std::string> list_ = ExcludedPicturesFile();
@@ -1270,7 +1259,7 @@ TEST_F(ExcludedPictureDrawTest, AnExcludedPictureIsNeverDrawnHoweverTheListSpell
   for (const auto& image : ImagesSet()) ++counts[image];
   // Two left: never the one set last, so they take turns.
   EXPECT_EQ(counts, (std::map<std::string, int>{{pics_ + "b.jpg", 4}, {pics_ + "c.jpg", 4}})) << LogForFailure();
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 TEST_F(ExcludedPictureDrawTest, EveryPictureExcludedSetsNothingAndSaysSo) {
@@ -1369,7 +1358,7 @@ TEST_F(ScreenShapeDrawTest, WithoutTheOptionEveryPictureIsDrawn) {
   StoreSetting("ScreenShapeOnly", DwordValue(0));
   EXPECT_EQ(Draws(6, kTall), (std::map<std::string, int>{{pics_ + "wide.jpg", 3}, {pics_ + "broken.jpg", 3}}))
       << LogForFailure();
-  EXPECT_FALSE(PathExists(log_));
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 }  // namespace

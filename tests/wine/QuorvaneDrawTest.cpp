@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "LockScreenLayout.h"
-#include "PowerShellQuoting.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
-#include "process/Wow64Guard.h"
 #include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
-#include "text/AnsiText.h"
 #include "win/Files.h"
 
 namespace {
@@ -35,7 +32,7 @@ class QuorvaneDrawTest : public QuorvaneTest {
     QuorvaneTest::SetUp();
     list_ = ExcludedPicturesFile().value_or("");
     ASSERT_FALSE(list_.empty());
-    RemoveList();
+    RemoveExcludedPicturesList();
     ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
     UnregisterFakeRuntime();
     RegisterFakeRuntime();
@@ -51,28 +48,11 @@ class QuorvaneDrawTest : public QuorvaneTest {
     ClearEnv("QV_FAKE_ONLY_FOR");
     ResetFakeRuntime();
     UnregisterFakeRuntime();
-    RemoveList();
-  }
-  void RemoveList() const {
-    ::SetFileAttributesA(list_.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(list_.c_str());
+    RemoveExcludedPicturesList();
   }
 
   // The pictures set, in order, as the Runtime or the 64-bit PowerShell got them.
-  std::vector<std::string> ImagesSet() const {
-    std::vector<std::string> images;
-    if (IsWow64()) {
-      for (const auto& run : PowerShellRuns()) {
-        if (const auto image = AsTaskImageOf(run.wideCommandLine)) images.push_back(ExactAnsi(*image).value_or("?"));
-      }
-      return images;
-    }
-    const std::wstring set = L"SetImageFileAsync ";
-    for (const auto& line : ReadRuntimeRecord(runtimeRecord_)) {
-      if (line.starts_with(set)) images.push_back(ExactAnsi(line.substr(set.size())).value_or("?"));
-    }
-    return images;
-  }
+  std::vector<std::string> ImagesSet() const { return ImagesSetThroughTheRuntime(runtimeRecord_, Record()); }
 
   // Clicks `button` and waits until the window names another picture than
   // `before` in the file box: quorshift has set it, and it is shown.

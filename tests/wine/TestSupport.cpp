@@ -8,9 +8,11 @@
 #include <cstring>
 #include <utility>
 
+#include "PowerShellQuoting.h"
 #include "WindowDriver.h"
 #include "lockscreen/PowerShellCommands.h"
 #include "process/Wow64Guard.h"
+#include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
 #include "text/LineList.h"
 #include "win/Files.h"
@@ -423,6 +425,30 @@ void ClearLockScreenPolicies() {
                           "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\PersonalizationCSP"}) {
     DeleteKeyOrLink(key);
   }
+}
+
+void RemoveExcludedPicturesList() {
+  const auto list = ExcludedPicturesFile();
+  if (!list) return;
+  ::SetFileAttributesA(list->c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(list->c_str());
+  DeleteTree(*list);
+}
+
+std::vector<std::string> ImagesSetThroughTheRuntime(const std::string& runtimeRecord,
+                                                    const std::string& powerShellRecord) {
+  std::vector<std::string> images;
+  if (IsWow64()) {
+    for (const auto& run : ReadFakeRuns(powerShellRecord)) {
+      if (const auto image = AsTaskImageOf(run.wideCommandLine)) images.push_back(ExactAnsi(*image).value_or("?"));
+    }
+    return images;
+  }
+  const std::wstring set = L"SetImageFileAsync ";
+  for (const auto& line : ReadRuntimeRecord(runtimeRecord)) {
+    if (line.starts_with(set)) images.push_back(ExactAnsi(line.substr(set.size())).value_or("?"));
+  }
+  return images;
 }
 
 std::optional<std::string> StoredSettingText(const char* name) {

@@ -74,6 +74,12 @@ void ConfigureFakeRuntime(const RuntimeBehaviour& behaviour);
 void ResetFakeRuntime();
 // The lines the component recorded, as it wrote them in UTF-16.
 std::vector<std::wstring> ReadRuntimeRecord(const std::string& recordFile);
+// The pictures set through the test Runtime, in order: those the component was
+// given, or, where the program is a 32-bit one on 64-bit Windows and hands
+// the set to the 64-bit PowerShell, the pictures of the AsTask lines the
+// PowerShell double recorded.
+std::vector<std::string> ImagesSetThroughTheRuntime(const std::string& runtimeRecord,
+                                                    const std::string& powerShellRecord);
 // The component's objects that are still referenced; -1 when it is not loaded here.
 long FakeRuntimeLiveObjects();
 
@@ -108,6 +114,9 @@ StoredValue DwordValue(std::uint32_t value);
 void StoreSetting(const char* name, const StoredValue& value);
 // Removes HKCU\SOFTWARE\Tolvenark and everything below it.
 void ClearSettingsKey();
+// Removes the list of excluded pictures from the local data folder, whether a
+// file (read-only too) or a folder of its name.
+void RemoveExcludedPicturesList();
 
 // The values that hold the lock screen, written in HKLM's 64-bit view (where
 // Windows reads them) as a fixture wants them; "SOFTWARE\\Wow6432Node\\..."
