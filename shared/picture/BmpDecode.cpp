@@ -30,12 +30,7 @@ class Reader {
     if (ReadSome(out, count) != count) RefusePicture(name_, "the file is cut short");
   }
   std::size_t ReadSome(std::uint8_t* out, std::size_t count) {
-    std::size_t got = 0;
-    while (got < count) {
-      const std::size_t piece = source_.Read(out + got, count - got);
-      if (piece == 0) break;
-      got += piece;
-    }
+    const std::size_t got = ReadFully(source_, out, count);
     offset_ += got;
     return got;
   }

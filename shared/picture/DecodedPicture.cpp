@@ -14,6 +14,16 @@ std::size_t MemorySource::Read(std::uint8_t* out, std::size_t count) {
   return taken;
 }
 
+std::size_t ReadFully(ByteSource& source, std::uint8_t* out, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::size_t piece = source.Read(out + got, count - got);
+    if (piece == 0) break;
+    got += piece;
+  }
+  return got;
+}
+
 std::optional<PictureFormat> FormatForExtension(std::string_view fileName) {
   const auto slash = fileName.find_last_of("\\/");
   const auto name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);

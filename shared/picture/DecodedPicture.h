@@ -79,6 +79,11 @@ class ByteSource {
   virtual std::size_t Read(std::uint8_t* out, std::size_t count) = 0;
 };
 
+// As many of `count` bytes as the source holds: reads on where a source hands
+// over less than asked before its end, as one that reads a few bytes at a time
+// does. Fewer only at the end.
+std::size_t ReadFully(ByteSource& source, std::uint8_t* out, std::size_t count);
+
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}

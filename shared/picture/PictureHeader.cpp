@@ -14,13 +14,7 @@ bool HeaderBytes::Read(std::uint8_t* out, std::size_t count) {
     failed_ = true;
     return false;
   }
-  // A source may hand over fewer bytes than asked before its end.
-  std::size_t got = 0;
-  while (got < count) {
-    const std::size_t piece = source_.Read(out + got, count - got);
-    if (piece == 0) break;
-    got += piece;
-  }
+  const std::size_t got = ReadFully(source_, out, count);
   consumed_ += got;
   failed_ = got < count;
   return !failed_;
