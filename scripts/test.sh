@@ -71,4 +71,6 @@ bench_smoke "direct_set win32" bench/direct_set.py win32 || status=1
 # A run of the bed leaves nothing behind: a job the command left running ends
 # with it, and the last run removes the bed's binfmt_misc entry.
 scripts/bed.sh run sh -c 'sleep 600 & exit 0' && scripts/bed.sh leftovers || status=1
+# Last, so that an output cut short still tells what failed.
+((status == 0)) || scripts/test_failures.py build/native build/win64 build/win32
 exit $status

@@ -24,8 +24,10 @@ wine_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&-
     wine_no_crash_debugger
+    wine_prepare_display
     # Services that started while the new prefix was being set up stay stuck
-    # (the Task Scheduler never answers): start them again with a new server.
+    # (the Task Scheduler never answers), and the desktop keeps the settings it
+    # started with: start them again with a new server.
     wine_stop
     wine_server_start
   fi
@@ -33,6 +35,26 @@ wine_start() {
   # long as the server: they must not inherit a caller's output pipes, or a
   # reader of those pipes (ctest) would wait for them for ever.
   "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- || true
+  wine_hold_desktop
+}
+
+# The same holds for the desktop (explorer.exe /desktop): Wine closes it when
+# its last program has gone and starts it again with the next one, which hands
+# it its output pipes, and a desktop has been seen to stay for good then, so
+# that ctest waited for a test program that had long ended. The desktop keeper
+# (built with the tests) starts it here, with no pipes, and holds it until the
+# server stops. Without the keeper built, the desktop comes and goes.
+wine_hold_desktop() {
+  local keeper=$QV_ROOT/build/win64/tests/bin/desktop_keeper.exe
+  [ -f "$keeper" ] || keeper=$QV_ROOT/build/$QV_BUILD/tests/bin/desktop_keeper.exe
+  [ -f "$keeper" ] || return 0
+  local ready=$WINEPREFIX/desktop-held
+  rm -f "$ready"
+  "$WINE64" "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- &
+  local _
+  for _ in $(seq 1200); do [ -f "$ready" ] && return 0; sleep 0.1; done
+  echo "wine: the desktop keeper did not start" >&2
+  return 1
 }
 
 # One run at a time uses a prefix: a second run of the same checkout would

@@ -69,7 +69,7 @@ if(QUORVANE_OTHER_TEST_BIN)
   set(QUORVANE_OTHER_DOUBLES "wine_install_doubles '${QUORVANE_OTHER_TEST_BIN}'")
 endif()
 add_test(NAME wine_prefix_setup
-         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && ${QUORVANE_OTHER_DOUBLES} && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}' && wine_prepare_display")
+         COMMAND bash -c "source '${PROJECT_SOURCE_DIR}/scripts/wine-env.sh' && ${QUORVANE_OTHER_DOUBLES} && wine_install_doubles '${QUORVANE_TEST_BIN}' '${QUORVANE_SYSTEM_POWERSHELL}' && wine_make_locale ja_JP '${QUORVANE_LOCALES}' && wine_make_locale fi_FI '${QUORVANE_LOCALES}' && wine_make_locale de_DE '${QUORVANE_LOCALES}' && wine_make_locale pl_PL '${QUORVANE_LOCALES}'")
 set_tests_properties(wine_prefix_setup PROPERTIES
   ENVIRONMENT "WINEPREFIX_OVERRIDE=${QUORVANE_WINEPREFIX}"
   FIXTURES_SETUP wine_prefix
@@ -173,6 +173,10 @@ set(QUORVANE_OTHER_DIST "" CACHE PATH "dist folder of the other Windows build, w
 if(QUORVANE_OTHER_DIST)
   set_property(TEST quorvane_tests APPEND PROPERTY ENVIRONMENT "QUORVANE_OTHER_DIST=${QUORVANE_OTHER_DIST}")
 endif()
+
+# For scripts/wine-env.sh: holds Wine's desktop for the whole of a run.
+add_executable(desktop_keeper WIN32 wine/DesktopKeeperTool.cpp)
+set_target_properties(desktop_keeper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
 
 # For scripts/run.sh: waits for the window and closes it as another program would.
 add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)
