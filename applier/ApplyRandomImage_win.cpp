@@ -38,8 +38,7 @@ struct Walk {
     // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
     std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
     base = IncludeTrailingBackslash(folder, leadBytes);
-    const std::string longFolder = LongPathName(folder);
-    longBase = longFolder.empty() ? base : IncludeTrailingBackslash(longFolder, leadBytes);
+    longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }
   std::string LongForm(std::size_t i) const { return longBase + candidates[i].substr(base.size()); }
 

@@ -15,8 +15,7 @@ std::string ReportedTempDirectory() {
 
 std::string GetTempDirectory() {
   const std::string reported = ReportedTempDirectory();
-  // Windows names TMP's folder whether or not it is there; the long form is made only of one that is.
-  const std::string longForm = reported.empty() ? std::string() : LongPathName(reported);
-  if (longForm.empty()) return {};
-  return IncludeTrailingBackslash(longForm, AnsiLeadBytes());
+  // Windows names TMP's folder whether or not it is there.
+  if (reported.empty() || !DirectoryExists(reported)) return {};
+  return IncludeTrailingBackslash(LongPathName(reported), AnsiLeadBytes());
 }

@@ -32,8 +32,7 @@ std::string RecordedLastImage() {
 void RecordLastImage(const std::string& imagePath, bool createKey) noexcept {
   try {
     if (IsWholePictureCopy(imagePath)) return;
-    const std::string longForm = LongPathName(imagePath);
-    RecordText(kLastImageValue, longForm.empty() ? imagePath : longForm, createKey);
+    RecordText(kLastImageValue, LongPathName(imagePath), createKey);
   } catch (const std::exception&) {
     // Only the next draw's choice is lost.
   }

@@ -81,8 +81,7 @@ bool ExcludePicture(const std::string& picture, const std::string& logFile) {
     return false;
   }
   LineList paths = ParseExcludedPictures(*text);
-  const std::string longForm = LongPathName(picture);
-  const std::string listed = longForm.empty() ? picture : longForm;
+  const std::string listed = LongPathName(picture);
   for (const std::string& path : paths) {
     if (SamePath(path, listed)) return true;
   }
@@ -111,8 +110,7 @@ bool ClearExcludedPictures(const std::string& logFile) {
 ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
   for (const std::string& path : paths) {
     // A path the user wrote in its short form, or in any letter case.
-    const std::string longForm = LongPathName(path);
-    keys_.insert(CaseKey(longForm.empty() ? path : longForm));
+    keys_.insert(CaseKey(LongPathName(path)));
   }
 }
 

@@ -13,6 +13,5 @@ bool SamePathText(std::string_view a, std::string_view b) {
 
 bool SamePath(const std::string& a, const std::string& b) {
   if (SamePathText(a, b)) return true;
-  const std::string longA = LongPathName(a), longB = LongPathName(b);
-  return SamePathText(longA.empty() ? a : longA, longB.empty() ? b : longB);
+  return SamePathText(LongPathName(a), LongPathName(b));
 }

@@ -18,8 +18,10 @@ std::string CurrentDirectory();
 std::string ModuleFileName();
 // The system folder (System32), without a trailing backslash.
 std::string SystemDirectory();
-// The long form of an existing path; empty when the system cannot make one
-// (LongPathName.cpp: both programs compare and record paths in that form).
+// The long form of an existing path (LongPathName.cpp: both programs compare
+// and record paths in that form). Where the system cannot make one, the path
+// as given: it is missing, or a folder on its way cannot be listed (a share
+// that lets its users pass through a folder but not see into it).
 std::string LongPathName(const std::string& path);
 
 // The whole file, opened for reading with the given sharing; nothing when it
