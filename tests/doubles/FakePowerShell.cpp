@@ -4,6 +4,8 @@
 //   QV_FAKE_ERROR      file whose bytes it writes to standard error
 //   QV_FAKE_EXIT       its exit code (default 0)
 //   QV_FAKE_SLEEP_MS   how long it waits after recording, before writing
+//   QV_FAKE_WAIT_FOR   a file whose coming it waits for after recording (two
+//                      minutes at most), so that a test decides when it goes on
 //   QV_FAKE_SPAWN      when set, it first starts a copy of itself that only sleeps
 //   QV_FAKE_ONLY_FOR   when set, it writes and exits as told only where its command
 //                      line holds this text; any other run it only records, and ends with 0
@@ -72,6 +74,9 @@ int main() {
     return 0;
   }
   if (const auto sleep = Environment("QV_FAKE_SLEEP_MS"); !sleep.empty()) ::Sleep(std::atoi(sleep.c_str()));
+  if (const auto release = Environment("QV_FAKE_WAIT_FOR"); !release.empty()) {
+    for (int i = 0; i < 2400 && ::GetFileAttributesA(release.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(50);
+  }
   Copy(Environment("QV_FAKE_OUTPUT"), STD_OUTPUT_HANDLE);
   Copy(Environment("QV_FAKE_ERROR"), STD_ERROR_HANDLE);
   return std::atoi(Environment("QV_FAKE_EXIT").c_str());

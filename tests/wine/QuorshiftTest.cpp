@@ -416,17 +416,21 @@ TEST_F(QuorshiftTest, PowerShellErrorsGoToTheProgramsLog) {
 TEST_F(QuorshiftTest, ASecondCopyEndsAtOnceWhileTheFirstWaits) {
   WriteFileBytes(pics_ + "a.jpg", "a");
   StoreSettings(true, pics_);
-  ConfigureFake({.recordFile = record_, .sleepMs = 4000}, scratch_);
+  // The first copy's PowerShell goes on only once the second copy has ended.
+  const std::string release = scratch_ + "release";
+  ConfigureFake({.recordFile = record_, .waitFor = release}, scratch_);
 
   Child first;
   StartProgram("\"" + app_ + "quorshift.exe\"", scratch_, first);
-  // The double records its start before it sleeps.
-  for (int i = 0; i < 200 && !PathExists(record_); ++i) ::Sleep(50);
-  ASSERT_TRUE(PathExists(record_)) << "the first copy never started PowerShell";
+  // The double records its start before it waits.
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(record_); }, TestDeadline(10000)))
+      << "the first copy never started PowerShell";
 
-  ASSERT_EQ(RunQuorshift(), 0);
-  EXPECT_EQ(first.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the second copy waited for the first";
-  ASSERT_EQ(first.Wait(20000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(RunProgram("\"" + app_ + "quorshift.exe\"", scratch_, TestDeadline(30000)), 0)
+      << "the second copy did not end while the first held the run";
+  EXPECT_EQ(first.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
+  WriteFileBytes(release, "");
+  ASSERT_EQ(first.Wait(TestDeadline(20000)), static_cast<DWORD>(WAIT_OBJECT_0));
   DWORD firstCode = 1;
   ::GetExitCodeProcess(first.process.get(), &firstCode);
   EXPECT_EQ(firstCode, 0u);

@@ -38,12 +38,13 @@ TEST_F(QuorvaneTest, ACloseDuringTheQueryWaitsForItAndClicksAreIgnored) {
   WriteJpeg(current, 30, 30, 220);
   StoreSetting("Random", DwordValue(1));
   StoreSetting("ImageDir", TextValue(pictures_));
-  Start(current, 3000);
+  Start(current, Query::Held);
   ASSERT_EQ(TextOf(Item(kFolderEdit)), "") << "the query had already returned";
   PostClick(Item(kSaveFileButton));
   ::PostMessageA(window_, kWmAppExit, 0, 0);
   ::Sleep(1000);
   EXPECT_TRUE(::IsWindow(window_)) << "closed under the running start-up";
+  ReleaseTheQuery();
   WaitForExit();
   // The start-up ran to its end, and the click started no "Save && Exit".
   EXPECT_EQ(PowerShellRuns().size(), 1u);
@@ -110,9 +111,13 @@ TEST_P(QuorvaneCloseTest, ACloseAtAnyMomentKeepsTheStoredSettings) {
       break;
     }
     case CloseAt::DuringQuery:
-      Start(current, 3000);
+      Start(current, Query::Held);
       ASSERT_EQ(TextOf(Item(kFolderEdit)), "") << "the query had already returned";
       ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
+      // The close comes while the query runs; it waits for the query's end.
+      ::Sleep(500);
+      EXPECT_TRUE(::IsWindow(window_)) << "closed under the running query";
+      ReleaseTheQuery();
       WaitForExit();
       break;
     case CloseAt::AfterStartup:

@@ -60,18 +60,23 @@ void QuorvaneTest::TearDown() {
   ClearLockScreenPolicies();
 }
 
-void QuorvaneTest::Start(const std::string& currentImage, int powerShellMs) {
-  StartHidden(currentImage, powerShellMs);
+void QuorvaneTest::Start(const std::string& currentImage, Query query) {
+  StartHidden(currentImage, query);
   window_ = WaitForProcessWindow(::GetProcessId(child_.process.get()), kLockScreenFormClass);
   ASSERT_NE(window_, nullptr) << "no window";
 }
 
-void QuorvaneTest::StartHidden(const std::string& currentImage, int powerShellMs) {
-  FakeBehaviour fake{.recordFile = Record(), .sleepMs = powerShellMs};
+void QuorvaneTest::StartHidden(const std::string& currentImage, Query query) {
+  const std::string release = scratch_ + "query-release";
+  ::DeleteFileA(release.c_str());
+  FakeBehaviour fake{.recordFile = Record()};
+  if (query == Query::Held) fake.waitFor = release;
   if (!currentImage.empty()) fake.output = currentImage + "\r\n";
   ConfigureFake(fake, scratch_);
   StartProgram('"' + app_ + "Quorvane.exe\"", elsewhere_, child_);
 }
+
+void QuorvaneTest::ReleaseTheQuery() const { WriteFileBytes(scratch_ + "query-release", ""); }
 
 bool QuorvaneTest::StartAndCloseBeforeStartup(const std::string& currentImage) {
   StartHidden(currentImage);

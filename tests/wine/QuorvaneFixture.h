@@ -28,9 +28,12 @@ class QuorvaneTest : public testing::Test {
   void TearDown() override;
 
   // Starts the program with the double answering `currentImage` to the query,
-  // and waits for its window.
-  void Start(const std::string& currentImage, int powerShellMs = 0);
-  void StartHidden(const std::string& currentImage, int powerShellMs = 0);
+  // and waits for its window. A query `held` answers only once the test calls
+  // ReleaseTheQuery(), so that the test acts while it runs, however slow the machine.
+  enum class Query { Answered, Held };
+  void Start(const std::string& currentImage, Query query = Query::Answered);
+  void StartHidden(const std::string& currentImage, Query query = Query::Answered);
+  void ReleaseTheQuery() const;
   // Starts the program and sends it WM_CLOSE, as another program or "End
   // task" does, while its window is still hidden: the close waits in the queue
   // as a sent message, which is handled ahead of the posted WM_APPSTARTUP.

@@ -189,12 +189,13 @@ void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch) {
   }
   SetEnv("QV_FAKE_EXIT", std::to_string(behaviour.exitCode));
   if (behaviour.sleepMs > 0) SetEnv("QV_FAKE_SLEEP_MS", std::to_string(behaviour.sleepMs));
+  if (!behaviour.waitFor.empty()) SetEnv("QV_FAKE_WAIT_FOR", behaviour.waitFor);
   if (behaviour.spawn) SetEnv("QV_FAKE_SPAWN", "1");
 }
 
 void ResetFake() {
   for (const char* name : {"QV_FAKE_RECORD", "QV_FAKE_OUTPUT", "QV_FAKE_ERROR", "QV_FAKE_EXIT", "QV_FAKE_SLEEP_MS",
-                           "QV_FAKE_SPAWN"}) {
+                           "QV_FAKE_WAIT_FOR", "QV_FAKE_SPAWN"}) {
     ClearEnv(name);
   }
 }

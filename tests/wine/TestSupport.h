@@ -53,6 +53,7 @@ struct FakeBehaviour {
   std::string errorOutput;
   int exitCode = 0;
   int sleepMs = 0;
+  std::string waitFor;  // a file whose coming ends its wait
   bool spawn = false;  // start a sleeping copy first
 };
 void ConfigureFake(const FakeBehaviour& behaviour, const std::string& scratch);
