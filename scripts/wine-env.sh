@@ -92,16 +92,29 @@ wine_reg_add() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; xvfb_stop ends it by its pid.
+# Xvfb itself takes the first display that is free (-displayfd) and says which
+# once it accepts clients: two runs starting at once (two checkouts, a bench
+# beside a suite) never share one server, which the first to end would take
+# away from the other.
 xvfb_start() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
-  export DISPLAY=":$n"
   # Seconds on a loaded machine or in the 32-bit bed; 0.2 s otherwise.
-  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-  echo "Xvfb did not start" >&2
-  return 1
+  local n=
+  for _ in $(seq 300); do
+    n=$(tr -dc 0-9 <"$ready")
+    [ -n "$n" ] && break
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$ready"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 xvfb_stop() {
