@@ -10,9 +10,43 @@ export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/$QV_BUILD/wineprefix}
 while IFS= read -r setting; do
   [[ $setting =~ ^[A-Z_][A-Z0-9_]*= ]] && export "$setting"
 done <"$QV_ROOT/scripts/wine.env"
-WINE64=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+# wine_program NAME: the path scripts/wine.env gives Wine's program NAME.
+wine_program() {
+  sed -n "s/^program:$1=//p" "$QV_ROOT/scripts/wine.env"
+}
+WINE64=$(wine_program wine64)
+WINE32=$(wine_program wine32)
+WINESERVER=$(wine_program wineserver)
+# Debian's wine64 package names it wineserver64 where wine32 lies beside it.
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+# winpath PATH: PATH as Windows programs under Wine see it (Z: is the root).
+winpath() {
+  local path
+  path=$(realpath -m -- "$1")
+  path="Z:$path"
+  printf '%s\n' "${path//\//\\}"
+}
+
+# The test component for the Windows Runtime's StorageFile and LockScreen
+# classes, registered where Wine's RoGetActivationFactory looks for them (DLL
+# given as a Linux path; REG_FLAGS such as /reg:32 choose the registry view).
+QV_RUNTIME_CLASSES=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
+QV_ACTIVATABLE='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
+wine_register_runtime() {  # DLL [REG_FLAGS...]
+  local dll=$1 class
+  shift
+  for class in "${QV_RUNTIME_CLASSES[@]}"; do
+    wine_reg_add "$QV_ACTIVATABLE$class" /v DllPath /d "$(winpath "$dll")" "$@" || return
+    wine_reg_add "$QV_ACTIVATABLE$class" /v ActivationType /t REG_DWORD /d 0 "$@" || return
+  done
+}
+wine_unregister_runtime() {  # [REG_FLAGS...]
+  local class
+  for class in "${QV_RUNTIME_CLASSES[@]}"; do
+    "$WINE64" reg delete "$QV_ACTIVATABLE$class" "$@" /f </dev/null >/dev/null 2>&1 || true
+  done
+}
 
 # Creates the prefix once and starts a persistent server for it: each program
 # then starts in about 0.1 s instead of a second or more.
@@ -50,7 +84,7 @@ wine_hold_desktop() {
   [ -f "$keeper" ] || return 0
   local ready=$WINEPREFIX/desktop-held
   rm -f "$ready"
-  "$WINE64" "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- &
+  "$WINE64" "$keeper" "$(winpath "$ready")" </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- &
   local _
   for _ in $(seq 1200); do [ -f "$ready" ] && return 0; sleep 0.1; done
   echo "wine: the desktop keeper did not start" >&2
