@@ -159,25 +159,7 @@ TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
 TEST_F(SettingsTest, AKeyThatMayOnlyBeReadIsLoaded) {
   StoreSetting("ImageDir", TextValue("D:\\Pics"));
   StoreSetting("Random", DwordValue(1));
-  {
-    UniqueKey key;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, WRITE_DAC, key.put()), ERROR_SUCCESS);
-    SECURITY_DESCRIPTOR descriptor;
-    ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
-    // Everyone: read, and what the clean-up needs (delete, and the DACL back).
-    alignas(ACL) BYTE aclBuffer[128];
-    auto* acl = reinterpret_cast<ACL*>(aclBuffer);
-    ASSERT_TRUE(::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
-    alignas(SID) BYTE everyone[SECURITY_MAX_SID_SIZE];
-    DWORD sidSize = sizeof everyone;
-    ASSERT_TRUE(::CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize));
-    ASSERT_TRUE(::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | DELETE | WRITE_DAC, everyone));
-    ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE));
-    ASSERT_EQ(::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
-  }
-  UniqueKey writable;
-  ASSERT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_SET_VALUE, writable.put()), ERROR_SUCCESS)
-      << "the key's DACL did not take: the case shows nothing here";
+  ASSERT_TRUE(LetSettingsKeyOnlyBeRead()) << "without it the case shows nothing";
 
   TSettings settings;
   settings.LoadSettings();
