@@ -1,6 +1,7 @@
 #include "picture/DecodedPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -12,6 +13,29 @@ std::size_t MemorySource::Read(std::uint8_t* out, std::size_t count) {
   if (taken > 0) std::memcpy(out, bytes_.data() + offset_, taken);
   offset_ += taken;
   return taken;
+}
+
+std::size_t MemorySource::Skip(std::size_t count) {
+  const std::size_t taken = std::min(count, bytes_.size() - offset_);
+  offset_ += taken;
+  return taken;
+}
+
+std::size_t ByteSource::Skip(std::size_t count) {
+  std::array<std::uint8_t, 4096> scratch;
+  std::size_t skipped = 0;
+  while (skipped < count) {
+    const std::size_t piece = ReadFully(*this, scratch.data(), std::min(count - skipped, scratch.size()));
+    if (piece == 0) break;
+    skipped += piece;
+  }
+  return skipped;
+}
+
+std::size_t StreamSource::Skip(std::size_t count) {
+  if (stream_.good() && stream_.seekg(static_cast<std::streamoff>(count), std::ios::cur)) return count;
+  stream_.clear(stream_.rdstate() & ~std::ios::failbit);
+  return ByteSource::Skip(count);
 }
 
 std::size_t ReadFully(ByteSource& source, std::uint8_t* out, std::size_t count) {

@@ -77,6 +77,11 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Up to `count` bytes; fewer only at the end. Never raises.
   virtual std::size_t Read(std::uint8_t* out, std::size_t count) = 0;
+  // Passes over up to `count` bytes without handing them over: fewer only at
+  // the end, as far as the source can tell there (a file may be passed beyond
+  // its end unseen; the next read then finds the end). Never raises. Reads
+  // them, unless the source can move on without.
+  virtual std::size_t Skip(std::size_t count);
 };
 
 // As many of `count` bytes as the source holds: reads on where a source hands
@@ -88,6 +93,7 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::size_t Read(std::uint8_t* out, std::size_t count) override;
+  std::size_t Skip(std::size_t count) override;
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -101,6 +107,8 @@ class StreamSource : public ByteSource {
     stream_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
     return static_cast<std::size_t>(stream_.gcount());
   }
+  // A file's position moves on without a read.
+  std::size_t Skip(std::size_t count) override;
 
  private:
   std::istream& stream_;

@@ -1,7 +1,7 @@
 // A JPEG's header as libjpeg reads it up to the first scan, which is where
 // the decoder takes the size (the frame header, SOFn) and the orientation
 // (the first APP1 segment that is an EXIF block, wherever it stands before the
-// scan): the segments between are passed over by their lengths.
+// scan): the segments between are passed over by their lengths, unread.
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -46,14 +46,33 @@ struct Frame {
   std::uint16_t width = 0, height = 0;
 };
 
+// The kinds of frame libjpeg decodes: baseline, extended and progressive,
+// with Huffman or arithmetic coding (SOF0, SOF1, SOF2, SOF9, SOF10). Lossless,
+// hierarchical and the rest it refuses at their marker.
+bool FrameDecoded(std::uint8_t marker) {
+  return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+}
+
 // The frame header after its length: precision, height, width and the
-// number of components, then three bytes for each, which the length must
-// cover exactly, as libjpeg requires.
-std::optional<Frame> ReadFrame(HeaderBytes& bytes, std::uint16_t length) {
+// number of components, then three bytes for each (its id, its sampling,
+// its table), which the length must cover exactly, as libjpeg requires.
+// Nothing for a frame libjpeg refuses from these fields alone: another
+// precision than its 8 bits, sampling factors outside 1 to 4, or another
+// number of components than grey's 1, colour's 3 or CMYK's 4, the only ones
+// it turns into pixels.
+std::optional<Frame> ReadFrame(HeaderBytes& bytes, std::uint8_t marker, std::uint16_t length) {
   std::uint8_t fields[6];
-  if (!bytes.Read(fields, sizeof fields)) return std::nullopt;
+  if (!FrameDecoded(marker) || !bytes.Read(fields, sizeof fields)) return std::nullopt;
   const unsigned components = fields[5];
-  if (components == 0 || length != 8 + 3 * components || !bytes.Skip(3 * components)) return std::nullopt;
+  if (fields[0] != 8 || (components != 1 && components != 3 && components != 4) || length != 8 + 3 * components) {
+    return std::nullopt;
+  }
+  std::uint8_t component[3];
+  for (unsigned i = 0; i < components; ++i) {
+    if (!bytes.Read(component, sizeof component)) return std::nullopt;
+    const unsigned horizontal = component[1] >> 4, vertical = component[1] & 0x0F;
+    if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4) return std::nullopt;
+  }
   return Frame{BigEndian16(fields + 3), BigEndian16(fields + 1)};
 }
 
@@ -91,7 +110,7 @@ std::optional<PictureHeader> ReadJpegHeader(HeaderBytes& bytes) {
     const std::size_t payload = *length >= 2 ? *length - 2u : 0;
     if (IsFrameHeader(*marker)) {
       if (frame) return std::nullopt;
-      frame = ReadFrame(bytes, *length);
+      frame = ReadFrame(bytes, *marker, *length);
       if (!frame) return std::nullopt;
     } else if (*marker == kApp1 && !orientation) {
       orientation = ExifOrientationOf(bytes, payload);

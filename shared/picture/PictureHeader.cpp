@@ -1,7 +1,5 @@
 #include "picture/PictureHeader.h"
 
-#include <algorithm>
-#include <array>
 #include <fstream>
 
 #include "picture/HeaderBytes.h"
@@ -21,12 +19,8 @@ bool HeaderBytes::Read(std::uint8_t* out, std::size_t count) {
 }
 
 bool HeaderBytes::Skip(std::size_t count) {
-  std::array<std::uint8_t, 4096> scratch;
-  while (count > 0 && !failed_) {
-    const std::size_t piece = std::min(count, scratch.size());
-    Read(scratch.data(), piece);
-    count -= piece;
-  }
+  if (failed_ || count == 0) return !failed_;
+  failed_ = ++skips_ > kMaxPictureHeaderSegments || source_.Skip(count) < count;
   return !failed_;
 }
 
