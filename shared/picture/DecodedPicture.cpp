@@ -70,6 +70,29 @@ PictureFormat RequireFormatForExtension(std::string_view fileName) {
   return *format;
 }
 
+std::optional<PictureFormat> FormatOfSignature(std::uint8_t first, std::uint8_t second) {
+  static constexpr struct {
+    std::uint8_t first, second;
+    PictureFormat format;
+  } kSignatures[] = {{0xFF, 0xD8, PictureFormat::Jpeg},
+                     {0x89, 'P', PictureFormat::Png},
+                     {'G', 'I', PictureFormat::Gif},
+                     {'B', 'M', PictureFormat::Bmp}};
+  for (const auto& signature : kSignatures) {
+    if (first == signature.first && second == signature.second) return signature.format;
+  }
+  return std::nullopt;
+}
+
+PictureFormat FormatToDecode(const std::string& path) {
+  const PictureFormat named = RequireFormatForExtension(path);
+  std::ifstream file(path, std::ios::binary);
+  std::uint8_t start[2] = {};
+  StreamSource source(file);
+  if (!file || ReadFully(source, start, sizeof start) < sizeof start) return named;
+  return FormatOfSignature(start[0], start[1]).value_or(named);
+}
+
 void RefusePicture(std::string_view name, std::string_view cause) {
   throw QuorvaneError("Cannot load " + std::string(name) + ": " + std::string(cause));
 }

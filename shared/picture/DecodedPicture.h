@@ -55,6 +55,16 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 // The same, refusing a name whose extension names no format.
 PictureFormat RequireFormatForExtension(std::string_view fileName);
 
+// JPEG, PNG, GIF or BMP, by a file's first two bytes (FF D8, 89 "P", "GI",
+// "BM"); nothing for any other.
+std::optional<PictureFormat> FormatOfSignature(std::uint8_t first, std::uint8_t second);
+
+// The format a file is decoded by: among the names RequireFormatForExtension
+// takes (it refuses the others), the format its content starts with where
+// that is one of the four above (a PNG named .jpg is a PNG, as the header
+// reader takes it), else the one its name names.
+PictureFormat FormatToDecode(const std::string& path);
+
 // Raises QuorvaneError("Cannot load <name>: <cause>").
 [[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
 // The one rule for a picture's size: no side of no pixels, none past
