@@ -118,17 +118,18 @@ struct PngShape {
 };
 
 // The chunk types libpng would read whole into a buffer of the length they
-// claim, and a 57-byte PNG of each: a 64 x 48 IHDR, then one such chunk that
-// claims almost 1 GiB and holds 16 bytes; the file ends there.
+// claim, and a 57-byte PNG of each: an IHDR (64 x 48 unless told), then one
+// such chunk that claims almost 1 GiB and holds 16 bytes; the file ends there.
 inline const std::vector<std::string> kChunksReadWhole{"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT"};
-inline std::vector<std::uint8_t> PngClaimingAHugeChunk(const std::string& type) {
+inline std::vector<std::uint8_t> PngClaimingAHugeChunk(const std::string& type, std::uint8_t width = 64,
+                                                       std::uint8_t height = 48) {
   std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const auto put = [&](std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (24 - 8 * i)));
   };
   put(13);
   const std::size_t ihdr = bytes.size();
-  bytes.insert(bytes.end(), {'I', 'H', 'D', 'R', 0, 0, 0, 64, 0, 0, 0, 48, 8, 2, 0, 0, 0});
+  bytes.insert(bytes.end(), {'I', 'H', 'D', 'R', 0, 0, 0, width, 0, 0, 0, height, 8, 2, 0, 0, 0});
   put(static_cast<std::uint32_t>(crc32(0, bytes.data() + ihdr, 17)));
   put(0x3FFFFFF0);
   bytes.insert(bytes.end(), type.begin(), type.end());
