@@ -637,6 +637,11 @@ TEST(PictureHeaderTest, AJpegFrameAfterMegabytesOfMetadataIsFoundWithoutReadingT
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_EQ(ReadPictureHeaderFromFile(file.string()), expected);
+    // Cut short within the segments passed over: the end is found at the next read.
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    EXPECT_EQ(ReadPictureHeaderFromFile(file.string()), std::nullopt) << "cut short";
+    EXPECT_EQ(ReadPictureHeader(Prefix(bytes, bytes.size() / 2)), std::nullopt) << "cut short";
   }
   std::filesystem::remove(file);
 }
