@@ -42,12 +42,13 @@ inline constexpr std::size_t kMaxPictureHeaderSegments = 4096;
 // the decoders' limits (kMaxPictureSide on a side; kMaxJpegPixels in all for
 // a JPEG, which is decoded reduced, kMaxPicturePixels for the others), a
 // picture whose header alone makes its decoder refuse it (a JPEG of another
-// precision than 8 bits or of a kind of frame libjpeg does not decode, a BMP
-// of pixels the decoder does not read), or a header past the bounds above. The pixels behind the header are
-// not looked at: a file whose data is broken still states its size. Reads the
-// source no further than the header's end: a JPEG's first SOS marker, a PNG's
-// IHDR chunk, a GIF's first image descriptor with its colour table and code
-// size, a BMP's file and info headers.
+// precision than 8 bits, of a kind of frame or of sampling libjpeg does not
+// decode; a BMP of pixels the decoder does not read), or a header past the
+// bounds above. The pixels behind the header are not looked at: a file whose
+// data is broken still states its size. Reads the source no further than the
+// header's end: a JPEG's first scan header up to its components' selectors, a
+// PNG's IHDR chunk, a GIF's first image descriptor with its colour table and
+// code size, a BMP's file and info headers.
 std::optional<PictureHeader> ReadPictureHeader(ByteSource& source);
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes);
 // The same from a file, read piece by piece; nothing for one that cannot be opened.

@@ -372,6 +372,11 @@ TEST(PictureHeaderTest, JpegHeadersCutShortBrokenOrHostile) {
       {"a frame header whose length claims a component more", with(frameAt + 3, 20), std::nullopt},
       {"a frame of no components", with(frameAt + 9, 0), std::nullopt},
       {"an extended frame (SOF1)", with(frameAt + 1, 0xC1), Jpeg(64, 48)},
+      {"a scan of no components", with(ScanAt(jpeg, 0) + 4, 0), std::nullopt},
+      {"a scan of 5 components", with(ScanAt(jpeg, 0) + 4, 5), std::nullopt},
+      {"a scan header whose length misses a component", with(ScanAt(jpeg, 0) + 3, 10), std::nullopt},
+      {"a scan of a component the frame lacks, which the decoder judges", with(ScanAt(jpeg, 0) + 5, 9),
+       Jpeg(64, 48)},
       {"no height", sized(64, 0), std::nullopt},
       {"no width", sized(0, 48), std::nullopt},
       {"a side past 32,768", sized(40000, 10), std::nullopt},
@@ -530,9 +535,10 @@ TEST(PictureHeaderTest, APictureTheDecoderRefusesByItsHeaderHasNone) {
   const Bytes jpeg = GradientJpeg({});
   const std::size_t frameAt = FrameAt(jpeg);
   const auto frameWith = [&](std::size_t at, std::uint8_t value) { return Changed(jpeg, frameAt + at, value); };
-  // The frame header: marker, length, precision at 4, the first component's sampling at 11.
+  // The frame header: marker, length, precision at 4, the components' sampling at 11, 14 and 17.
   ASSERT_EQ(jpeg[frameAt + 4], 8);
   ASSERT_EQ(jpeg[frameAt + 11], 0x22);
+  ASSERT_EQ(jpeg[frameAt + 14], 0x11);
   // Two components: the frame's length and count changed, the third component dropped.
   Bytes twoComponents = frameWith(3, 14);
   twoComponents[frameAt + 9] = 2;
@@ -544,6 +550,9 @@ TEST(PictureHeaderTest, APictureTheDecoderRefusesByItsHeaderHasNone) {
       {"a JPEG of two components", PictureFormat::Jpeg, twoComponents},
       {"a JPEG sampled 5 x 2", PictureFormat::Jpeg, frameWith(11, 0x52)},
       {"a JPEG sampled 0 x 2", PictureFormat::Jpeg, frameWith(11, 0x02)},
+      {"a JPEG sampled 3 x 1 beside 2 x 1: fractional", PictureFormat::Jpeg,
+       Changed(frameWith(11, 0x31), frameAt + 14, 0x21)},
+      {"a JPEG of 18 blocks in a unit of its scan", PictureFormat::Jpeg, frameWith(11, 0x44)},
       {"a BMP of 2 bits a pixel", PictureFormat::Bmp,
        MakeBmp({.width = 4, .height = 2, .bits = 2, .palette = {0, 0xFFFFFF, 0x808080, 0x404040}}, Bytes(8, 0x1B))},
       {"a BMP of 64 bits a pixel", PictureFormat::Bmp, MakeBmp({.width = 2, .height = 2, .bits = 64}, Bytes(32, 0x40))},
