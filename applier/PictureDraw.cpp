@@ -1,5 +1,7 @@
 #include "PictureDraw.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <random>
 #include <unordered_map>
 
@@ -49,5 +51,76 @@ std::optional<std::size_t> DrawFirstAccepted(std::size_t count, std::optional<st
     if (accepts(index)) return index;
   }
   if (avoided && accepts(*avoided)) return avoided;
+  return std::nullopt;
+}
+
+RoundDraw DrawFromRound(std::size_t count, std::optional<std::size_t> avoided, std::uint64_t seed,
+                        const std::function<bool(std::size_t)>& shown,
+                        const std::function<bool(std::size_t)>& accepts) {
+  // The avoided one is shown already in this round; it matters only to a new one.
+  const auto unshown = DrawFirstAccepted(count, avoided, seed, [&](std::size_t i) { return !shown(i) && accepts(i); });
+  if (unshown) return {unshown, false};
+  const auto first = DrawFirstAccepted(count, avoided, seed ^ 0x9E3779B97F4A7C15ULL, accepts);
+  return {first, first.has_value()};
+}
+
+AlbumOrder::Name AlbumOrder::Split(const std::wstring& path) {
+  Name name{path, {0}};
+  for (std::size_t i = 0; i < name.parts.size(); ++i) {
+    if (name.parts[i] != L'\\') continue;
+    name.parts[i] = L'\0';
+    name.starts.push_back(i + 1);
+  }
+  return name;
+}
+
+AlbumOrder::AlbumOrder(const std::vector<std::wstring>& paths, NameCompare compare) : compare_(std::move(compare)) {
+  names_.reserve(paths.size());
+  for (const std::wstring& path : paths) names_.push_back(Split(path));
+}
+
+int AlbumOrder::Compare(const Name& a, const Name& b, bool byCharacters) const {
+  const std::size_t shared = std::min(a.starts.size(), b.starts.size());
+  for (std::size_t i = 0; i < shared; ++i) {
+    const wchar_t* partA = a.parts.c_str() + a.starts[i];
+    const wchar_t* partB = b.parts.c_str() + b.starts[i];
+    const bool fileA = i + 1 == a.starts.size(), fileB = i + 1 == b.starts.size();
+    // A folder's own pictures come before its subfolders.
+    if (fileA != fileB) return fileA ? -1 : 1;
+    int order = compare_(partA, partB);
+    if (order == 0 && byCharacters) order = std::wcscmp(partA, partB);
+    if (order != 0) return order;
+  }
+  return static_cast<int>(a.starts.size()) - static_cast<int>(b.starts.size());
+}
+
+bool AlbumOrder::Before(std::size_t a, std::size_t b) const { return Compare(names_[a], names_[b], true) < 0; }
+
+std::vector<bool> AlbumOrder::After(const std::wstring& path) const {
+  const Name other = Split(path);
+  std::vector<bool> after(names_.size());
+  for (std::size_t i = 0; i < names_.size(); ++i) after[i] = Compare(names_[i], other, false) > 0;
+  return after;
+}
+
+std::optional<std::size_t> DrawAfterInAlbum(const AlbumOrder& album, const std::optional<std::wstring>& last,
+                                             const std::function<bool(std::size_t)>& accepts) {
+  // Those after the last one come first, then the rest from the start; a
+  // heap orders only as many as are taken from it.
+  std::vector<std::pair<bool, std::size_t>> heap;
+  heap.reserve(album.Size());
+  const std::vector<bool> after = last ? album.After(*last) : std::vector<bool>(album.Size(), true);
+  for (std::size_t i = 0; i < album.Size(); ++i) heap.emplace_back(!after[i], i);
+  const auto later = [&](const std::pair<bool, std::size_t>& a, const std::pair<bool, std::size_t>& b) {
+    if (a.first != b.first) return a.first;
+    return album.Before(b.second, a.second);
+  };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const std::size_t index = heap.back().second;
+    heap.pop_back();
+    if (accepts(index)) return index;
+  }
   return std::nullopt;
 }

@@ -114,6 +114,8 @@ ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
   }
 }
 
+void ExcludedPictureSet::InsertLongForm(std::string_view longPath) { keys_.insert(CaseKey(longPath)); }
+
 bool ExcludedPictureSet::Contains(std::string_view longPath) const {
   return !keys_.empty() && keys_.count(CaseKey(longPath)) > 0;
 }
