@@ -44,6 +44,9 @@ void TLockScreenForm::DrawAnotherPicture() {
     RunOptions options;
     options.applicationName = quorshift;
     options.deadlineSeconds = kDrawDeadlineSeconds;
+    // The buttons always draw: quorshift keeps to the interval only while a
+    // change is recorded, and it takes no arguments to be told otherwise.
+    ClearLastChangeTime();
     const ChildRun run = RunAndCapture("\"" + quorshift + "\"", settings_->AppPath, Pump(), options);
     if (run.startError != 0) {
       const std::string text = quorshift + " cannot be started: " + SystemErrorMessage(run.startError);
