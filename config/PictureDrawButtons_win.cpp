@@ -86,6 +86,7 @@ void TLockScreenForm::EnableDrawButtons() {
   const bool asSaved = settingsLoaded_ && settings_->RandomImage && FolderChecked() &&
                        ControlText(kFolderEdit) == shownFolder_ &&
                        Checked(kScreenShapeCheckBox) == settings_->ScreenShapeOnly &&
+                       ChosenOrder() == settings_->Order && ChosenChangeEvery() == settings_->ChangeEvery &&
                        WholePictureChecked() == settings_->WholePicture;
   ::EnableWindow(Control(kNextPictureButton), asSaved);
   ::EnableWindow(Control(kNotThisOneButton), asSaved && !userPictureOnScreen_.empty());
