@@ -43,6 +43,8 @@ struct Walk {
     longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }
   std::string LongForm(std::size_t i) const { return longBase + candidates[i].substr(base.size()); }
+  // The candidate's path below the walk's folder.
+  std::string_view NameBelow(std::size_t i) const { return std::string_view(candidates[i]).substr(base.size()); }
 
   LineList candidates;
   std::string base, longBase;
@@ -86,12 +88,9 @@ std::optional<std::wstring> AlbumPlaceOf(const Walk& walk, const std::string& la
 
 // The walk's pictures in Explorer's order of names.
 AlbumOrder AlbumOf(const Walk& walk) {
-  std::vector<std::wstring> paths;
-  paths.reserve(walk.candidates.size());
-  for (const std::string& candidate : walk.candidates) {
-    paths.push_back(WideFromAnsi(std::string_view(candidate).substr(walk.base.size())));
-  }
-  return AlbumOrder(paths, [](const wchar_t* a, const wchar_t* b) { return ::StrCmpLogicalW(a, b); });
+  AlbumOrder album([](const wchar_t* a, const wchar_t* b) { return ::StrCmpLogicalW(a, b); });
+  for (std::size_t i = 0; i < walk.candidates.size(); ++i) album.Add(WideFromAnsi(walk.NameBelow(i)));
+  return album;
 }
 
 // A picture drawn, and where it goes in the round of shown pictures.
@@ -109,7 +108,7 @@ class OrderedDraw {
   OrderedDraw(const Walk& walk, PictureOrder order, const std::string& logFileName) : walk_(walk), order_(order) {
     avoided_ = IndexOfImage(walk, RecordedLastImage());
     if (order_ == PictureOrder::kRounds) {
-      shown_ = ReadShownPictures(logFileName);
+      shown_ = ReadShownPictures(walk.longBase, logFileName);
       if (!shown_) order_ = PictureOrder::kRandom;
     }
     if (order_ == PictureOrder::kByName) {
@@ -123,7 +122,7 @@ class OrderedDraw {
       case PictureOrder::kRounds: {
         const RoundDraw drawn = DrawFromRound(
             walk_.candidates.size(), avoided_, ClockSeed(),
-            [&](std::size_t i) { return !shown_->Empty() && shown_->Contains(walk_.LongForm(i)); }, mayTake);
+            [&](std::size_t i) { return !shown_->Empty() && shown_->Contains(walk_.NameBelow(i)); }, mayTake);
         newRound_ = drawn.newRound;
         return drawn.index;
       }

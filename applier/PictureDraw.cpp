@@ -57,49 +57,68 @@ std::optional<std::size_t> DrawFirstAccepted(std::size_t count, std::optional<st
 RoundDraw DrawFromRound(std::size_t count, std::optional<std::size_t> avoided, std::uint64_t seed,
                         const std::function<bool(std::size_t)>& shown,
                         const std::function<bool(std::size_t)>& accepts) {
-  // The avoided one is shown already in this round; it matters only to a new one.
-  const auto unshown = DrawFirstAccepted(count, avoided, seed, [&](std::size_t i) { return !shown(i) && accepts(i); });
-  if (unshown) return {unshown, false};
+  // Those not shown are picked out first, in one pass: late in a round of
+  // 100,000 pictures, a draw that visited the shown ones in a random order
+  // would pass some 50,000 of them on the way to the few left.
+  std::vector<std::size_t> unshown;
+  std::optional<std::size_t> avoidedAt;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (shown(i)) continue;
+    if (avoided == i) avoidedAt = unshown.size();
+    unshown.push_back(i);
+  }
+  const auto drawn =
+      DrawFirstAccepted(unshown.size(), avoidedAt, seed, [&](std::size_t at) { return accepts(unshown[at]); });
+  if (drawn) return {unshown[*drawn], false};
   const auto first = DrawFirstAccepted(count, avoided, seed ^ 0x9E3779B97F4A7C15ULL, accepts);
   return {first, first.has_value()};
 }
 
-AlbumOrder::Name AlbumOrder::Split(const std::wstring& path) {
-  Name name{path, {0}};
-  for (std::size_t i = 0; i < name.parts.size(); ++i) {
-    if (name.parts[i] != L'\\') continue;
-    name.parts[i] = L'\0';
-    name.starts.push_back(i + 1);
-  }
-  return name;
+AlbumOrder::AlbumOrder(const std::vector<std::wstring>& paths, NameCompare compare) : compare_(std::move(compare)) {
+  for (const std::wstring& path : paths) Add(path);
 }
 
-AlbumOrder::AlbumOrder(const std::vector<std::wstring>& paths, NameCompare compare) : compare_(std::move(compare)) {
-  names_.reserve(paths.size());
-  for (const std::wstring& path : paths) names_.push_back(Split(path));
+void AlbumOrder::Add(std::wstring_view path) {
+  starts_.push_back(text_.size());
+  for (const wchar_t c : path) {
+    if (c == L'\\') {
+      text_.push_back(L'\0');
+      starts_.push_back(text_.size());
+    } else {
+      text_.push_back(c);
+    }
+  }
+  text_.push_back(L'\0');
+  first_.push_back(starts_.size());
+}
+
+AlbumOrder::Name AlbumOrder::NameAt(std::size_t i) const {
+  return {text_.c_str(), starts_.data() + first_[i], first_[i + 1] - first_[i]};
 }
 
 int AlbumOrder::Compare(const Name& a, const Name& b, bool byCharacters) const {
-  const std::size_t shared = std::min(a.starts.size(), b.starts.size());
+  const std::size_t shared = std::min(a.parts, b.parts);
   for (std::size_t i = 0; i < shared; ++i) {
-    const wchar_t* partA = a.parts.c_str() + a.starts[i];
-    const wchar_t* partB = b.parts.c_str() + b.starts[i];
-    const bool fileA = i + 1 == a.starts.size(), fileB = i + 1 == b.starts.size();
+    const wchar_t* partA = a.text + a.starts[i];
+    const wchar_t* partB = b.text + b.starts[i];
+    const bool fileA = i + 1 == a.parts, fileB = i + 1 == b.parts;
     // A folder's own pictures come before its subfolders.
     if (fileA != fileB) return fileA ? -1 : 1;
     int order = compare_(partA, partB);
     if (order == 0 && byCharacters) order = std::wcscmp(partA, partB);
     if (order != 0) return order;
   }
-  return static_cast<int>(a.starts.size()) - static_cast<int>(b.starts.size());
+  return static_cast<int>(a.parts) - static_cast<int>(b.parts);
 }
 
-bool AlbumOrder::Before(std::size_t a, std::size_t b) const { return Compare(names_[a], names_[b], true) < 0; }
+bool AlbumOrder::Before(std::size_t a, std::size_t b) const { return Compare(NameAt(a), NameAt(b), true) < 0; }
 
-std::vector<bool> AlbumOrder::After(const std::wstring& path) const {
-  const Name other = Split(path);
-  std::vector<bool> after(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) after[i] = Compare(names_[i], other, false) > 0;
+std::vector<bool> AlbumOrder::After(std::wstring_view path) const {
+  AlbumOrder single(compare_);
+  single.Add(path);
+  const Name other = single.NameAt(0);
+  std::vector<bool> after(Size());
+  for (std::size_t i = 0; i < Size(); ++i) after[i] = Compare(NameAt(i), other, false) > 0;
   return after;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Visits the indexes 0 to count - 1 in a uniformly random order (from `seed`),
@@ -20,7 +21,8 @@ std::optional<std::size_t> DrawFirstAccepted(std::size_t count, std::optional<st
                                              std::uint64_t seed, const std::function<bool(std::size_t)>& accepts);
 
 // One draw of a round ("every picture once, then again"): uniform among the
-// indexes `accepts` takes that are not `shown` yet; where none is left, a new
+// indexes `accepts` takes that are not `shown` yet (`shown` is asked of every
+// index once, `accepts` only of those not shown, as DrawFirstAccepted asks); where none is left, a new
 // round begins with a draw as DrawFirstAccepted makes it, never the avoided
 // one (the image set last) while another is taken.
 struct RoundDraw {
@@ -42,22 +44,32 @@ using NameCompare = std::function<int(const wchar_t* a, const wchar_t* b)>;
 // characters, so that the order is the same at every run.
 class AlbumOrder {
  public:
+  explicit AlbumOrder(NameCompare compare) : compare_(std::move(compare)) {}
   AlbumOrder(const std::vector<std::wstring>& paths, NameCompare compare);
+  // The next picture, by its path.
+  void Add(std::wstring_view path);
   // Whether the picture `a` comes before `b`.
   bool Before(std::size_t a, std::size_t b) const;
   // For each picture, whether it comes after `path` (one that need not be
   // among them, and that no picture of a name `compare` holds equal follows).
-  std::vector<bool> After(const std::wstring& path) const;
-  std::size_t Size() const { return names_.size(); }
+  std::vector<bool> After(std::wstring_view path) const;
+  std::size_t Size() const { return first_.size() - 1; }
 
  private:
+  // The parts of one path: where each starts in `text`, NUL-ended there.
   struct Name {
-    std::wstring parts;  // the path with a NUL for every backslash
-    std::vector<std::size_t> starts;
+    const wchar_t* text;
+    const std::size_t* starts;
+    std::size_t parts;
   };
-  static Name Split(const std::wstring& path);
+  Name NameAt(std::size_t i) const;
   int Compare(const Name& a, const Name& b, bool byCharacters) const;
-  std::vector<Name> names_;
+  // Every path, one after another, with a NUL for every backslash and at its
+  // end; where each part starts; where each path's parts start. Three blocks
+  // for 100,000 pictures, not 100,000 strings.
+  std::wstring text_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> first_ = {0};
   NameCompare compare_;
 };
 

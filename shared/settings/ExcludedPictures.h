@@ -48,4 +48,6 @@ class ExcludedPictureSet {
 
  private:
   std::unordered_set<std::wstring> keys_;
+  // The key of the path Contains is asked about: a draw asks of thousands.
+  mutable std::wstring probe_;
 };

@@ -39,9 +39,12 @@ using ShownPictureSet = ExcludedPictureSet;
 // cannot be had.
 std::optional<std::string> ShownPicturesFile();
 
-// The pictures shown in this round: none when there is no such file. A list
-// that cannot be read writes one line to `logFile` and gives nothing.
-std::optional<ShownPictureSet> ReadShownPictures(const std::string& logFile);
+// The pictures shown in this round below the folder `within` (its long form,
+// with its trailing backslash), each by its path below it: only they can be
+// drawn again, and a round of 100,000 pictures is kept by its short names.
+// None when there is no such file. A list that cannot be read writes one line
+// to `logFile` and gives nothing.
+std::optional<ShownPictureSet> ReadShownPictures(const std::string& within, const std::string& logFile);
 
 // Adds `longPath` at the end of the list (a new round: the list holds it
 // alone). A list that cannot be written writes one line to `logFile`; false then.

@@ -6,6 +6,7 @@
 
 #include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
+#include "text/PathCompare.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 #include "win/WinError.h"
@@ -44,6 +45,14 @@ bool AppendLine(const std::string& file, const std::string& line) {
   return WriteAll(list.get(), text);
 }
 
+// Takes `path` by its part below `within`, where it lies there. The lines
+// quorshift wrote begin with the folder exactly as the walk names it.
+void Keep(ShownPictureSet& shown, std::string_view path, std::string_view within) {
+  if (path.size() <= within.size()) return;
+  const std::string_view start = path.substr(0, within.size());
+  if (start == within || SamePathText(start, within)) shown.InsertLongForm(path.substr(within.size()));
+}
+
 }  // namespace
 
 std::optional<std::string> ShownPicturesFile() {
@@ -52,7 +61,7 @@ std::optional<std::string> ShownPicturesFile() {
   return *folder + kShownPicturesFile;
 }
 
-std::optional<ShownPictureSet> ReadShownPictures(const std::string& logFile) {
+std::optional<ShownPictureSet> ReadShownPictures(const std::string& within, const std::string& logFile) {
   const auto file = ShownPicturesFile();
   if (!file) {
     WriteToLog(logFile, std::string("The list of shown pictures ") + kShownPicturesFile +
@@ -77,9 +86,9 @@ std::optional<ShownPictureSet> ReadShownPictures(const std::string& logFile) {
       return std::nullopt;
     }
     if (read == 0) break;
-    for (const std::string& path : feed.Feed(std::string_view(piece.data(), read))) shown.InsertLongForm(path);
+    for (const std::string& path : feed.Feed(std::string_view(piece.data(), read))) Keep(shown, path, within);
   }
-  for (const std::string& path : feed.Finish()) shown.InsertLongForm(path);
+  for (const std::string& path : feed.Finish()) Keep(shown, path, within);
   return shown;
 }
 
