@@ -158,16 +158,18 @@ class OrderedDraw {
 Drawn DrawPicture(const Walk& walk, const std::string& folder, PictureOrder order, std::optional<TargetSize> screen,
                   const std::string& logFileName) {
   const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
-  const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
+  // Whether the draw may take a picture, in every order: the one test each
+  // order asks, where a rule over the candidates joins.
+  const auto mayTake = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
   OrderedDraw draw(walk, order, logFileName);
   if (screen) {
     // Headers are read only as the draw visits the pictures: where half of
     // them fit, a few are read, however large the tree.
     const auto drawn =
-        draw.Draw([&](std::size_t i) { return allowed(i) && FitsTheScreen(walk.candidates[i], *screen); });
+        draw.Draw([&](std::size_t i) { return mayTake(i) && FitsTheScreen(walk.candidates[i], *screen); });
     if (drawn) return draw.Result(*drawn);
   }
-  const auto drawn = draw.Draw(allowed);
+  const auto drawn = draw.Draw(mayTake);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
