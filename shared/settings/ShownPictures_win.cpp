@@ -72,7 +72,7 @@ std::optional<ShownPictureSet> ReadShownPictures(const std::string& within, cons
       ::CreateFileA(file->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!list) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return ShownPictureSet(LineList{});
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ShownPictureSet(LineList{});
     LogListFailure(logFile, *file, "read (the picture is drawn at random)", error);
     return std::nullopt;
   }
