@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
 #include "TestSupport.h"
 #include "lockscreen/PowerShellCommands.h"
@@ -216,6 +217,29 @@ TEST_F(QuorshiftOrderTest, ByNameGoesOnAfterWhereTheDeletedLastPictureStoodAndPa
   ASSERT_TRUE(::DeleteFileA((pics_ + "img2.jpg").c_str()));
   ASSERT_EQ(RunQuorshift(), 0);
   EXPECT_EQ(ImagesSet(), (std::vector<std::string>{"img2.jpg", "sub\\b.jpg"})) << LogForFailure();
+}
+
+// "Only pictures of the screen's shape" holds in every order: on the
+// landscape display, the portrait picture is passed over.
+TEST_F(QuorshiftOrderTest, EachOrderPassesOverPicturesNotOfTheScreensShape) {
+  ASSERT_TRUE(::GetEnvironmentVariableA("DISPLAY", nullptr, 0) > 0) << "needs a display: the screen's shape";
+  const auto grey = [](int, int) { return std::vector<int>{128, 128, 128}; };
+  const auto wide = MakeJpeg(160, 90, 3, false, grey), tall = MakeJpeg(90, 160, 3, false, grey);
+  for (const char* name : {"a.jpg", "c.jpg", "d.jpg"}) WriteFileBytes(pics_ + name, std::string(wide.begin(), wide.end()));
+  WriteFileBytes(pics_ + "b.jpg", std::string(tall.begin(), tall.end()));
+  StoreSetting("ScreenShapeOnly", DwordValue(1));
+  StoreOrder(2);
+  for (int run = 0; run < 4; ++run) ASSERT_EQ(RunQuorshift(), 0);
+  StoreOrder(1);
+  for (int run = 0; run < 6; ++run) ASSERT_EQ(RunQuorshift(), 0);
+  const auto images = ImagesSet();
+  ASSERT_EQ(images.size(), 10u) << LogForFailure();
+  EXPECT_EQ(std::vector<std::string>(images.begin(), images.begin() + 4),
+            (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg", "a.jpg"}));
+  const std::set<std::string> wides = {"a.jpg", "c.jpg", "d.jpg"};
+  EXPECT_EQ(std::set<std::string>(images.begin() + 4, images.begin() + 7), wides);
+  EXPECT_EQ(std::set<std::string>(images.begin() + 7, images.end()), wides);
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
 // ChangeEvery 60: a second run within the hour sets nothing and logs nothing;
