@@ -1,6 +1,7 @@
 #include "ApplyRandomImage.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include "FindFiles.h"
 #include "ImageCandidates.h"
@@ -14,6 +15,7 @@
 #include "process/RunAndCapture.h"
 #include "settings/ExcludedPictures.h"
 #include "settings/Settings.h"
+#include "settings/ShownPictures.h"
 #include "text/AnsiText.h"
 #include "text/LineList.h"
 #include "text/PathCompare.h"
@@ -41,6 +43,8 @@ struct Walk {
     longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }
   std::string LongForm(std::size_t i) const { return longBase + candidates[i].substr(base.size()); }
+  // The candidate's path below the walk's folder.
+  std::string_view NameBelow(std::size_t i) const { return std::string_view(candidates[i]).substr(base.size()); }
 
   LineList candidates;
   std::string base, longBase;
@@ -71,31 +75,107 @@ bool FitsTheScreen(const std::string& picture, TargetSize screen) {
   return header && FitsScreenShape(header->Upright(), screen);
 }
 
-// The picture drawn from the walk, never one the user excluded; with
-// `screen`, one of its shape where the tree holds one. Empty (and logged)
-// where the list excludes every one.
-std::string DrawPicture(const Walk& walk, const std::string& folder, std::optional<TargetSize> screen,
-                        const std::string& logFileName) {
+// Where the picture recorded last stands below the walk's folder, as its
+// recorded text names it, whether or not it is still there.
+std::optional<std::wstring> AlbumPlaceOf(const Walk& walk, const std::string& lastImage) {
+  const std::string& longBase = walk.longBase;
+  if (lastImage.size() <= longBase.size() ||
+      !SamePathText(std::string_view(lastImage).substr(0, longBase.size()), longBase)) {
+    return std::nullopt;
+  }
+  return WideFromAnsi(std::string_view(lastImage).substr(longBase.size()));
+}
+
+// The walk's pictures in Explorer's order of names.
+AlbumOrder AlbumOf(const Walk& walk) {
+  AlbumOrder album([](const wchar_t* a, const wchar_t* b) { return ::StrCmpLogicalW(a, b); });
+  for (std::size_t i = 0; i < walk.candidates.size(); ++i) album.Add(WideFromAnsi(walk.NameBelow(i)));
+  return album;
+}
+
+// A picture drawn, and where it goes in the round of shown pictures.
+struct Drawn {
+  std::string picture;
+  // Its long form, where the round is kept; empty where it is not.
+  std::string roundEntry;
+  bool newRound = false;
+};
+
+// Draws in the order the settings name, from the pictures a test takes. A
+// round whose list cannot be read is drawn at random.
+class OrderedDraw {
+ public:
+  OrderedDraw(const Walk& walk, PictureOrder order, const std::string& logFileName) : walk_(walk), order_(order) {
+    avoided_ = IndexOfImage(walk, RecordedLastImage());
+    if (order_ == PictureOrder::kRounds) {
+      shown_ = ReadShownPictures(walk.longBase, logFileName);
+      if (!shown_) order_ = PictureOrder::kRandom;
+    }
+    if (order_ == PictureOrder::kByName) {
+      album_.emplace(AlbumOf(walk));
+      last_ = AlbumPlaceOf(walk, RecordedLastImageText());
+    }
+  }
+
+  std::optional<std::size_t> Draw(const std::function<bool(std::size_t)>& mayTake) {
+    switch (order_) {
+      case PictureOrder::kRounds: {
+        const RoundDraw drawn = DrawFromRound(
+            walk_.candidates.size(), avoided_, ClockSeed(),
+            [&](std::size_t i) { return !shown_->Empty() && shown_->Contains(walk_.NameBelow(i)); }, mayTake);
+        newRound_ = drawn.newRound;
+        return drawn.index;
+      }
+      case PictureOrder::kByName: return DrawAfterInAlbum(*album_, last_, mayTake);
+      case PictureOrder::kRandom: break;
+    }
+    return DrawFirstAccepted(walk_.candidates.size(), avoided_, ClockSeed(), mayTake);
+  }
+
+  Drawn Result(std::size_t index) const {
+    Drawn drawn;
+    drawn.picture = walk_.candidates[index];
+    if (order_ == PictureOrder::kRounds) {
+      drawn.roundEntry = walk_.LongForm(index);
+      drawn.newRound = newRound_;
+    }
+    return drawn;
+  }
+
+ private:
+  const Walk& walk_;
+  PictureOrder order_;
+  std::optional<std::size_t> avoided_;
+  std::optional<ShownPictureSet> shown_;
+  bool newRound_ = false;
+  std::optional<AlbumOrder> album_;
+  std::optional<std::wstring> last_;
+};
+
+// The picture drawn from the walk in the settings' order, never one the user
+// excluded; with `screen`, one of its shape where the tree holds one. Empty
+// (and logged) where the list excludes every one.
+Drawn DrawPicture(const Walk& walk, const std::string& folder, PictureOrder order, std::optional<TargetSize> screen,
+                  const std::string& logFileName) {
   const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
-  const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
-  const auto avoided = IndexOfImage(walk, RecordedLastImage());
-  const std::size_t count = walk.candidates.size();
-  std::optional<std::size_t> drawn;
+  // Whether the draw may take a picture, in every order: the one test each
+  // order asks, where a rule over the candidates joins.
+  const auto mayTake = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
+  OrderedDraw draw(walk, order, logFileName);
   if (screen) {
     // Headers are read only as the draw visits the pictures: where half of
     // them fit, a few are read, however large the tree.
-    drawn = DrawFirstAccepted(count, avoided, ClockSeed(), [&](std::size_t i) {
-      return allowed(i) && FitsTheScreen(walk.candidates[i], *screen);
-    });
-    if (drawn) return walk.candidates[*drawn];
+    const auto drawn =
+        draw.Draw([&](std::size_t i) { return mayTake(i) && FitsTheScreen(walk.candidates[i], *screen); });
+    if (drawn) return draw.Result(*drawn);
   }
-  drawn = DrawFirstAccepted(count, avoided, ClockSeed(), allowed);
+  const auto drawn = draw.Draw(mayTake);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
   }
   if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
-  return walk.candidates[*drawn];
+  return draw.Result(*drawn);
 }
 
 }  // namespace
@@ -103,7 +183,7 @@ std::string DrawPicture(const Walk& walk, const std::string& folder, std::option
 void ApplyRandomImage(const TSettings& settings, const std::string& logFileName, const std::string& installFolder) {
   const bool chosenFolder = settings.RandomImage && DirectoryExists(settings.ImageDir);
   const std::string folder = chosenFolder ? settings.ImageDir : kDefaultImageDir;
-  std::string chosen;
+  Drawn chosen;
   {
     const Walk walk(folder);
     if (walk.candidates.empty()) {
@@ -114,10 +194,13 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     }
     // Without the screen's size there is no shape to match: every picture is drawn.
     const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
-    chosen = DrawPicture(walk, folder, screen, logFileName);
+    chosen = DrawPicture(walk, folder, settings.Order, screen, logFileName);
   }
-  if (!FileExists(chosen)) return;
+  if (!FileExists(chosen.picture)) return;
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
-  SetUserPicture(chosen, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false);
+  if (!SetUserPicture(chosen.picture, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false)) {
+    return;
+  }
+  if (!chosen.roundEntry.empty()) RecordShownPicture(chosen.roundEntry, chosen.newRound, logFileName);
 }

@@ -1,5 +1,7 @@
 #include "PictureDraw.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <random>
 #include <unordered_map>
 
@@ -49,5 +51,95 @@ std::optional<std::size_t> DrawFirstAccepted(std::size_t count, std::optional<st
     if (accepts(index)) return index;
   }
   if (avoided && accepts(*avoided)) return avoided;
+  return std::nullopt;
+}
+
+RoundDraw DrawFromRound(std::size_t count, std::optional<std::size_t> avoided, std::uint64_t seed,
+                        const std::function<bool(std::size_t)>& shown,
+                        const std::function<bool(std::size_t)>& accepts) {
+  // Those not shown are picked out first, in one pass: late in a round of
+  // 100,000 pictures, a draw that visited the shown ones in a random order
+  // would pass some 50,000 of them on the way to the few left.
+  std::vector<std::size_t> unshown;
+  std::optional<std::size_t> avoidedAt;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (shown(i)) continue;
+    if (avoided == i) avoidedAt = unshown.size();
+    unshown.push_back(i);
+  }
+  const auto drawn =
+      DrawFirstAccepted(unshown.size(), avoidedAt, seed, [&](std::size_t at) { return accepts(unshown[at]); });
+  if (drawn) return {unshown[*drawn], false};
+  const auto first = DrawFirstAccepted(count, avoided, seed ^ 0x9E3779B97F4A7C15ULL, accepts);
+  return {first, first.has_value()};
+}
+
+AlbumOrder::AlbumOrder(const std::vector<std::wstring>& paths, NameCompare compare) : compare_(std::move(compare)) {
+  for (const std::wstring& path : paths) Add(path);
+}
+
+void AlbumOrder::Add(std::wstring_view path) {
+  starts_.push_back(text_.size());
+  for (const wchar_t c : path) {
+    if (c == L'\\') {
+      text_.push_back(L'\0');
+      starts_.push_back(text_.size());
+    } else {
+      text_.push_back(c);
+    }
+  }
+  text_.push_back(L'\0');
+  first_.push_back(starts_.size());
+}
+
+AlbumOrder::Name AlbumOrder::NameAt(std::size_t i) const {
+  return {text_.c_str(), starts_.data() + first_[i], first_[i + 1] - first_[i]};
+}
+
+int AlbumOrder::Compare(const Name& a, const Name& b, bool byCharacters) const {
+  const std::size_t shared = std::min(a.parts, b.parts);
+  for (std::size_t i = 0; i < shared; ++i) {
+    const wchar_t* partA = a.text + a.starts[i];
+    const wchar_t* partB = b.text + b.starts[i];
+    const bool fileA = i + 1 == a.parts, fileB = i + 1 == b.parts;
+    // A folder's own pictures come before its subfolders.
+    if (fileA != fileB) return fileA ? -1 : 1;
+    int order = compare_(partA, partB);
+    if (order == 0 && byCharacters) order = std::wcscmp(partA, partB);
+    if (order != 0) return order;
+  }
+  return static_cast<int>(a.parts) - static_cast<int>(b.parts);
+}
+
+bool AlbumOrder::Before(std::size_t a, std::size_t b) const { return Compare(NameAt(a), NameAt(b), true) < 0; }
+
+std::vector<bool> AlbumOrder::After(std::wstring_view path) const {
+  AlbumOrder single(compare_);
+  single.Add(path);
+  const Name other = single.NameAt(0);
+  std::vector<bool> after(Size());
+  for (std::size_t i = 0; i < Size(); ++i) after[i] = Compare(NameAt(i), other, false) > 0;
+  return after;
+}
+
+std::optional<std::size_t> DrawAfterInAlbum(const AlbumOrder& album, const std::optional<std::wstring>& last,
+                                             const std::function<bool(std::size_t)>& accepts) {
+  // Those after the last one come first, then the rest from the start; a
+  // heap orders only as many as are taken from it.
+  std::vector<std::pair<bool, std::size_t>> heap;
+  heap.reserve(album.Size());
+  const std::vector<bool> after = last ? album.After(*last) : std::vector<bool>(album.Size(), true);
+  for (std::size_t i = 0; i < album.Size(); ++i) heap.emplace_back(!after[i], i);
+  const auto later = [&](const std::pair<bool, std::size_t>& a, const std::pair<bool, std::size_t>& b) {
+    if (a.first != b.first) return a.first;
+    return album.Before(b.second, a.second);
+  };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const std::size_t index = heap.back().second;
+    heap.pop_back();
+    if (accepts(index)) return index;
+  }
   return std::nullopt;
 }

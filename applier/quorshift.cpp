@@ -1,8 +1,10 @@
 // The background applier: started by the logon task at every logon and unlock,
-// it sets one image drawn at random and ends. It shows nothing.
+// it sets one image drawn from the folder tree in the order the user chose,
+// unless the last change was too recent, and ends. It shows nothing.
 #include <windows.h>
 
 #include "ApplyRandomImage.h"
+#include "ChangeInterval.h"
 #include "MyTypes.h"
 #include "settings/Settings.h"
 #include "text/AnsiText.h"
@@ -19,6 +21,8 @@ void Run() {
 
   TSettings settings;
   settings.LoadSettings();
+  // Too soon after the last change: the run ends as if it had not started.
+  if (!ChangeIsDueNow(settings.ChangeEvery)) return;
   const std::string exePath = ModuleFileName();
   // The code the program has PowerShell load comes from its own folder, not
   // from a setting that any program of the user could write.

@@ -26,7 +26,7 @@ import zlib
 from pathlib import Path
 
 from bench_mode import SMOKE, rounds, work_folder
-from wine_bench import SETTINGS_KEY, WINE, store_settings, winpath
+from wine_bench import WINE, last_image, store_settings, winpath
 
 ROOT = Path(__file__).resolve().parent.parent
 WORK = work_folder(ROOT / "build" / "win64" / "bench") / "shape"
@@ -64,11 +64,6 @@ def make_tree(name, every):
 
 def store_draw(tree, shape_only):
     store_settings({"Random": 1, "ImageDir": winpath(tree), "ScreenShapeOnly": int(shape_only)})
-
-
-def last_image():
-    out = subprocess.run([WINE, "reg", "query", SETTINGS_KEY, "/v", "LastImage"], capture_output=True, text=True).stdout
-    return out.split("REG_SZ")[-1].strip() if "REG_SZ" in out else ""
 
 
 def timed_run(quorshift, log, none_fits=False):

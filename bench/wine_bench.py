@@ -25,11 +25,22 @@ def winpath(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
+def delete_settings():
+    subprocess.run([WINE, "reg", "delete", SETTINGS_KEY, "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def last_image():
+    """LastImage as the settings key holds it; empty where it holds none."""
+    out = subprocess.run([WINE, "reg", "query", SETTINGS_KEY, "/v", "LastImage"], capture_output=True,
+                         text=True).stdout
+    return out.split("REG_SZ")[-1].strip() if "REG_SZ" in out else ""
+
+
 def store_settings(values):
     """The settings key deleted and written whole with VALUES (name: int for a
     DWORD, str for a text), so that no earlier benchmark's or run's settings or
     records reach the run measured."""
-    subprocess.run([WINE, "reg", "delete", SETTINGS_KEY, "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    delete_settings()
     for name, value in values.items():
         data = ["/t", "REG_DWORD", "/d", str(value)] if isinstance(value, int) else ["/d", value]
         subprocess.run([WINE, "reg", "add", SETTINGS_KEY, "/v", name, *data, "/f"], check=True,

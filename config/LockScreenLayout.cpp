@@ -15,20 +15,49 @@ std::vector<ControlSpec> LockScreenControls() {
       {Button, kSelectFolderButton, 24, 368, 80, 25, "Select Folder"},
       {Edit, kFolderEdit, 24, 400, 368, 21, "", 0, kFormFont},
       {CheckBox, kScreenShapeCheckBox, 24, 428, 200, 17, "Only pictures of the screen's shape"},
-      {Button, kNextPictureButton, 24, 452, 88, 25, "Next Picture"},
-      {Button, kNotThisOneButton, 120, 452, 88, 25, "Not This One"},
-      {Button, kShowAllAgainButton, 216, 484, 88, 25, "Show All Again"},
-      {CheckBox, kWholePictureCheckBox, 8, 516, 140, 17, "Show the whole picture"},
-      {Button, kSaveFileButton, 98, 542, 88, 25, "Save && Exit"},
-      {Button, kCancelButton, 214, 542, 88, 25, "Cancel && Exit"},
+      {Label, kOrderLabel, 24, 456, 76, 14, "Order:"},
+      {DropDown, kOrderBox, 104, 452, 200, 120, ""},
+      {Label, kChangeEveryLabel, 24, 482, 76, 14, "New picture:"},
+      {DropDown, kChangeEveryBox, 104, 478, 200, 120, ""},
+      {Button, kNextPictureButton, 24, 504, 88, 25, "Next Picture"},
+      {Button, kNotThisOneButton, 120, 504, 88, 25, "Not This One"},
+      {Button, kShowAllAgainButton, 216, 536, 88, 25, "Show All Again"},
+      {CheckBox, kWholePictureCheckBox, 8, 568, 140, 17, "Show the whole picture"},
+      {Button, kSaveFileButton, 98, 594, 88, 25, "Save && Exit"},
+      {Button, kCancelButton, 214, 594, 88, 25, "Cancel && Exit"},
       {Panel, kImagePanel, 4, 4, 390, 246, ""},
       {Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel},
-      {Link, kWebLabel, 8, 581, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
+      {Link, kWebLabel, 8, 633, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
       {Label, kPolicyLabel, 96, 262, 296, 28, ""},
       {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
       {Label, kFileStateLabel, 8, 321, 384, 14, ""},
-      {Label, kExcludedLabel, 24, 490, 184, 14, ""},
+      {Label, kExcludedLabel, 24, 542, 184, 14, ""},
   };
+}
+
+std::vector<StoredChoice> PictureOrderChoices() {
+  return {{0, "Random"}, {1, "Every picture once, then again"}, {2, "By name"}};
+}
+
+std::vector<StoredChoice> ChangeEveryChoices(std::uint32_t saved) {
+  std::vector<StoredChoice> choices = {
+      {0, "At every logon and unlock"}, {60, "At most every hour"}, {240, "At most every 4 hours"}, {1440, "Once a day"}};
+  if (ChoiceIndex(choices, saved) == 0 && saved != 0) {
+    // Set in the registry by hand: shown, and kept, as it is.
+    std::size_t place = 1;
+    while (place < choices.size() && choices[place].value < saved) ++place;
+    choices.insert(choices.begin() + static_cast<std::ptrdiff_t>(place),
+                   {saved, saved == 1 ? std::string("At most every minute")
+                                      : "At most every " + std::to_string(saved) + " minutes"});
+  }
+  return choices;
+}
+
+int ChoiceIndex(const std::vector<StoredChoice>& choices, std::uint32_t value) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].value == value) return static_cast<int>(i);
+  }
+  return 0;
 }
 
 std::string ExcludedCountText(std::optional<std::size_t> count) {

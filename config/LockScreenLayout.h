@@ -3,6 +3,7 @@
 // identifiers by which the program and the programs that drive it find them.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
 inline constexpr const char* kLockScreenFormCaption = "Quorvane";
 inline constexpr int kFormClientWidth = 399;
-inline constexpr int kFormClientHeight = 596;
+inline constexpr int kFormClientHeight = 648;
 // The window's font; FolderEdit has its own, the same.
 inline const FontChoice kFormFont{"Tahoma", -11};
 inline const FontChoice kWebLabelFont{"Arial", -9};
@@ -42,7 +43,25 @@ enum LockScreenControl : int {
   kNotThisOneButton,
   kExcludedLabel,
   kShowAllAgainButton,
+  kOrderLabel,
+  kOrderBox,
+  kChangeEveryLabel,
+  kChangeEveryBox,
 };
+
+// One item of a drop-down: the value it stores and the text it shows.
+struct StoredChoice {
+  std::uint32_t value;
+  std::string text;
+  bool operator==(const StoredChoice&) const = default;
+};
+// "Order:", in the order of the stored numbers.
+std::vector<StoredChoice> PictureOrderChoices();
+// "New picture:": the four intervals offered, and the saved number of
+// minutes where it is none of them, in its place among them.
+std::vector<StoredChoice> ChangeEveryChoices(std::uint32_t saved);
+// The item that shows `value`; the first where none does.
+int ChoiceIndex(const std::vector<StoredChoice>& choices, std::uint32_t value);
 
 // Shown beside "Select Image" when a policy holds the lock screen; empty
 // otherwise. Two lines, so that the button's name is not parted.

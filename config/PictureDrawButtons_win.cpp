@@ -44,6 +44,9 @@ void TLockScreenForm::DrawAnotherPicture() {
     RunOptions options;
     options.applicationName = quorshift;
     options.deadlineSeconds = kDrawDeadlineSeconds;
+    // The buttons always draw: quorshift keeps to the interval only while a
+    // change is recorded, and it takes no arguments to be told otherwise.
+    ClearLastChangeTime();
     const ChildRun run = RunAndCapture("\"" + quorshift + "\"", settings_->AppPath, Pump(), options);
     if (run.startError != 0) {
       const std::string text = quorshift + " cannot be started: " + SystemErrorMessage(run.startError);
@@ -83,6 +86,7 @@ void TLockScreenForm::EnableDrawButtons() {
   const bool asSaved = settingsLoaded_ && settings_->RandomImage && FolderChecked() &&
                        ControlText(kFolderEdit) == shownFolder_ &&
                        Checked(kScreenShapeCheckBox) == settings_->ScreenShapeOnly &&
+                       ChosenOrder() == settings_->Order && ChosenChangeEvery() == settings_->ChangeEvery &&
                        WholePictureChecked() == settings_->WholePicture;
   ::EnableWindow(Control(kNextPictureButton), asSaved);
   ::EnableWindow(Control(kNotThisOneButton), asSaved && !userPictureOnScreen_.empty());

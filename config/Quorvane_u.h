@@ -92,8 +92,14 @@ class TLockScreenForm : public TWindow {
   bool FolderChecked() const { return Checked(kFolderCheckBox); }
   bool WholePictureChecked() const { return Checked(kWholePictureCheckBox); }
   void SetChecked(int id, bool checked);
+  // The drop-downs' items and what the chosen one stores.
+  void ShowOrderAndInterval(PictureOrder order, std::uint32_t changeEvery);
+  PictureOrder ChosenOrder() const;
+  std::uint32_t ChosenChangeEvery() const;
 
   std::unique_ptr<TSettings> settings_;
+  const std::vector<StoredChoice> orderChoices_ = PictureOrderChoices();
+  std::vector<StoredChoice> changeEveryChoices_;
   std::unique_ptr<TFolderDialog> folderDialog_;
   std::string LogFileName;
   TPicture picture_;

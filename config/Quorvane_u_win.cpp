@@ -104,6 +104,7 @@ void TLockScreenForm::FormCreate() {
   FitCheckBoxToCaption(kFolderCheckBox);
   FitCheckBoxToCaption(kScreenShapeCheckBox);
   FitCheckBoxToCaption(kWholePictureCheckBox);
+  ShowOrderAndInterval(settings_->Order, settings_->ChangeEvery);
   // Until the start-up has read the settings and the list.
   EnableDrawButtons();
   ::EnableWindow(Control(kShowAllAgainButton), FALSE);
@@ -162,6 +163,10 @@ void TLockScreenForm::OnCommand(int id, int code) {
   }
   if (id == kFolderEdit && code == EN_CHANGE) {
     ShowFolderState();
+    EnableDrawButtons();
+    return;
+  }
+  if ((id == kOrderBox || id == kChangeEveryBox) && code == CBN_SELCHANGE) {
     EnableDrawButtons();
     return;
   }
@@ -229,6 +234,7 @@ void TLockScreenForm::AppStartup() {
   PositionWindow();
   SetChecked(kWholePictureCheckBox, settings_->WholePicture);
   SetChecked(kScreenShapeCheckBox, settings_->ScreenShapeOnly);
+  ShowOrderAndInterval(settings_->Order, settings_->ChangeEvery);
   onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   // A whole-picture copy on screen stands for the user's picture it was made
@@ -299,6 +305,26 @@ void TLockScreenForm::SetChecked(int id, bool checked) {
   ::SendMessageA(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void TLockScreenForm::ShowOrderAndInterval(PictureOrder order, std::uint32_t changeEvery) {
+  std::vector<std::string> texts;
+  for (const auto& choice : orderChoices_) texts.push_back(choice.text);
+  SetDropDownItems(kOrderBox, texts, ChoiceIndex(orderChoices_, static_cast<std::uint32_t>(order)));
+  changeEveryChoices_ = ChangeEveryChoices(changeEvery);
+  texts.clear();
+  for (const auto& choice : changeEveryChoices_) texts.push_back(choice.text);
+  SetDropDownItems(kChangeEveryBox, texts, ChoiceIndex(changeEveryChoices_, changeEvery));
+}
+
+PictureOrder TLockScreenForm::ChosenOrder() const {
+  const int chosen = DropDownSelection(kOrderBox);
+  return chosen < 0 ? PictureOrder::kRandom : PictureOrderOf(orderChoices_[static_cast<std::size_t>(chosen)].value);
+}
+
+std::uint32_t TLockScreenForm::ChosenChangeEvery() const {
+  const int chosen = DropDownSelection(kChangeEveryBox);
+  return chosen < 0 ? kChangeAtEveryRun : changeEveryChoices_[static_cast<std::size_t>(chosen)].value;
+}
+
 void TLockScreenForm::FolderCheckBoxClick() { RandomControls(FolderChecked()); }
 
 void TLockScreenForm::WholePictureCheckBoxClick() {
@@ -316,6 +342,7 @@ void TLockScreenForm::RandomControls(bool enabled) {
   ::EnableWindow(Control(kSelectFolderButton), enabled);
   ::EnableWindow(Control(kFolderEdit), enabled);
   ::EnableWindow(Control(kScreenShapeCheckBox), enabled);
+  for (const int id : {kOrderLabel, kOrderBox, kChangeEveryLabel, kChangeEveryBox}) ::EnableWindow(Control(id), enabled);
   EnableDrawButtons();
 }
 
@@ -407,6 +434,8 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->ImageDir = folder;
     settings_->WholePicture = WholePictureChecked();
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
+    settings_->Order = ChosenOrder();
+    settings_->ChangeEvery = ChosenChangeEvery();
     if (!file.empty()) {
       SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
     }

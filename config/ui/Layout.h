@@ -13,6 +13,7 @@ enum class ControlKind {
   Panel,  // a raised frame with a lowered inner bevel, holding other controls
   Image,  // drawn by its window, which also hears its clicks
   Link,   // a label that reports the pointer entering and leaving and any button pressed on it
+  DropDown,  // a list to choose one item from; its height includes the list dropped down
 };
 
 // A font by face and height in pixels at 96 dpi (negative: the character

@@ -51,6 +51,10 @@ class TWindow {
   HWND Control(int id) const;
   std::string ControlText(int id) const;
   void SetControlText(int id, const std::string& text);
+  // A drop-down's items, replaced, with the one at `selected` chosen.
+  void SetDropDownItems(int id, const std::vector<std::string>& items, int selected);
+  // The drop-down's chosen item; -1 where none is.
+  int DropDownSelection(int id) const;
   // The control's font in plain style or underlined.
   void SetControlUnderline(int id, bool underline);
   // The window's own font, in which its controls' captions are drawn.

@@ -26,6 +26,7 @@ const char* ClassOf(ControlKind kind) {
     case ControlKind::DefaultButton:
     case ControlKind::CheckBox: return "BUTTON";
     case ControlKind::Panel: return kPanelClass;
+    case ControlKind::DropDown: return "COMBOBOX";
     default: return "STATIC";
   }
 }
@@ -40,6 +41,7 @@ DWORD StyleOf(ControlKind kind) {
     case ControlKind::Panel: return WS_CLIPCHILDREN;
     case ControlKind::Image: return SS_OWNERDRAW | SS_NOTIFY;
     case ControlKind::Link: return SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;  // one line, never wrapped
+    case ControlKind::DropDown: return WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
   }
   return 0;
 }
@@ -160,6 +162,18 @@ std::string TWindow::ControlText(int id) const {
 }
 
 void TWindow::SetControlText(int id, const std::string& text) { ::SetWindowTextA(Control(id), text.c_str()); }
+
+void TWindow::SetDropDownItems(int id, const std::vector<std::string>& items, int selected) {
+  const HWND box = Control(id);
+  ::SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  for (const std::string& item : items) ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+int TWindow::DropDownSelection(int id) const {
+  const LRESULT selected = ::SendMessageA(Control(id), CB_GETCURSEL, 0, 0);
+  return selected == CB_ERR ? -1 : static_cast<int>(selected);
+}
 
 HFONT TWindow::FontFor(const FontChoice& font, bool underline) {
   const FontChoice& choice = font.face.empty() ? windowFont_ : font;

@@ -6,6 +6,8 @@
 #include "settings/SettingsRecord.h"
 #include "win/Files.h"
 
+std::string RecordedLastImageText() { return ReadSettingsRecord(kLastImageValue); }
+
 std::string RecordedLastImage() {
   const std::string recorded = ReadSettingsRecord(kLastImageValue);
   if (recorded.empty() || !FileExists(recorded) || IsWholePictureCopy(recorded)) return {};
@@ -30,3 +32,18 @@ void RecordLastCopy(const std::string& copyPath, bool createKey) noexcept {
     // The next copy's name then falls back to the files' ages.
   }
 }
+
+std::optional<std::uint64_t> RecordedLastChangeTime() { return ReadSettingsNumberRecord(kLastChangeTimeValue); }
+
+void RecordLastChangeTime(bool createKey) noexcept {
+  try {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    WriteSettingsNumberRecord(kLastChangeTimeValue, (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime,
+                              createKey);
+  } catch (const std::exception&) {
+    // The next run then draws as though the interval were over.
+  }
+}
+
+void ClearLastChangeTime() noexcept { DeleteSettingsRecord(kLastChangeTimeValue); }

@@ -12,5 +12,6 @@ bool SetUserPicture(const std::string& picture, bool wholePicture, const std::st
   // The user's picture, never the copy: the next draw avoids it.
   RecordLastImage(picture, createKey);
   if (shown != picture) RecordLastCopy(shown, createKey);
+  RecordLastChangeTime(createKey);
   return true;
 }

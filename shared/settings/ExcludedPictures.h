@@ -40,10 +40,14 @@ bool ClearExcludedPictures(const std::string& logFile);
 class ExcludedPictureSet {
  public:
   explicit ExcludedPictureSet(const LineList& paths);
+  // A path this program wrote in its long form: taken as it is, with no look at the disk.
+  void InsertLongForm(std::string_view longPath);
   // `longPath` in its long form, as a walk of the folders names it.
   bool Contains(std::string_view longPath) const;
   bool Empty() const { return keys_.empty(); }
 
  private:
   std::unordered_set<std::wstring> keys_;
+  // The key of the path Contains is asked about: a draw asks of thousands.
+  mutable std::wstring probe_;
 };

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
@@ -41,10 +43,24 @@ bool RefusesChange(const std::string& file, DWORD& error) {
   return true;
 }
 
-// Letter case as the file system ignores it.
-std::wstring CaseKey(std::string_view path) {
-  std::wstring key = WideFromAnsi(path);
+// Letter case as the file system ignores it, written into `key`, whose room
+// is used again.
+void CaseKeyInto(std::string_view path, std::wstring& key) {
+  // Every ANSI code page is ASCII below 0x80, where upper case is A to Z
+  // alone: a list of 100,000 such paths is keyed without a call per path.
+  if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    key.resize(path.size());
+    std::transform(path.begin(), path.end(), key.begin(),
+                   [](char c) { return static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    return;
+  }
+  key = WideFromAnsi(path);
   if (!key.empty()) ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+}
+
+std::wstring CaseKey(std::string_view path) {
+  std::wstring key;
+  CaseKeyInto(path, key);
   return key;
 }
 
@@ -114,6 +130,10 @@ ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
   }
 }
 
+void ExcludedPictureSet::InsertLongForm(std::string_view longPath) { keys_.insert(CaseKey(longPath)); }
+
 bool ExcludedPictureSet::Contains(std::string_view longPath) const {
-  return !keys_.empty() && keys_.count(CaseKey(longPath)) > 0;
+  if (keys_.empty()) return false;
+  CaseKeyInto(longPath, probe_);
+  return keys_.count(probe_) > 0;
 }

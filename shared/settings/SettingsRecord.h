@@ -3,6 +3,8 @@
 // did (the picture and copy set last, the task registered), beside the user's
 // settings, which only the window saves.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The record's text; empty when the key or the value is missing, or the value
@@ -13,5 +15,9 @@ std::string ReadSettingsRecord(const char* name);
 // neither opened nor created, or a value that cannot be written, raises a
 // WinError.
 bool WriteSettingsRecord(const char* name, const std::string& text, bool createKey);
+// The same for a record of 64 bits (REG_QWORD): nothing where it is missing
+// or of another type or size.
+std::optional<std::uint64_t> ReadSettingsNumberRecord(const char* name);
+bool WriteSettingsNumberRecord(const char* name, std::uint64_t value, bool createKey);
 // Deletes the record, where there is one.
 void DeleteSettingsRecord(const char* name);

@@ -12,4 +12,6 @@ void TSettings::SaveSettings() const {
   registry.WriteString("ImageDir", ImageDir);
   registry.WriteInteger("WholePicture", WholePicture ? 1 : 0);
   registry.WriteInteger("ScreenShapeOnly", ScreenShapeOnly ? 1 : 0);
+  registry.WriteInteger("PictureOrder", static_cast<std::int32_t>(Order));
+  registry.WriteInteger("ChangeEvery", static_cast<std::int32_t>(ChangeEvery));
 }

@@ -26,4 +26,6 @@ void TSettings::LoadSettings() {
   ImageDir = registry.ReadStringDef("ImageDir", "");
   WholePicture = registry.ReadBoolDef("WholePicture", false);
   ScreenShapeOnly = registry.ReadBoolDef("ScreenShapeOnly", false);
+  Order = PictureOrderOf(static_cast<std::uint32_t>(registry.ReadIntegerDef("PictureOrder", 0)));
+  ChangeEvery = static_cast<std::uint32_t>(registry.ReadIntegerDef("ChangeEvery", kChangeAtEveryRun));
 }

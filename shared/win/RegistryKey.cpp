@@ -55,12 +55,27 @@ std::optional<std::int32_t> RegistryKey::ReadDword(const std::string& name) cons
   return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::uint64_t> RegistryKey::ReadQword(const std::string& name) const {
+  if (!key_) return std::nullopt;
+  std::uint64_t value = 0;
+  DWORD size = sizeof value;
+  if (::RegGetValueA(key_.get(), nullptr, name.c_str(), RRF_RT_REG_QWORD, nullptr, &value, &size) != ERROR_SUCCESS ||
+      size != sizeof value) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 void RegistryKey::WriteString(const std::string& name, const std::string& value) {
   WriteData(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 
 void RegistryKey::WriteInteger(const std::string& name, std::int32_t value) {
   WriteData(name, REG_DWORD, &value, sizeof value);
+}
+
+void RegistryKey::WriteQword(const std::string& name, std::uint64_t value) {
+  WriteData(name, REG_QWORD, &value, sizeof value);
 }
 
 bool RegistryKey::DeleteValue(const std::string& name) {

@@ -27,10 +27,13 @@ class RegistryKey {
   std::optional<std::string> ReadString(const std::string& name) const;
   // A REG_DWORD value's 32 bits, signed; nothing for any other type or size.
   std::optional<std::int32_t> ReadDword(const std::string& name) const;
+  // A REG_QWORD value's 64 bits; nothing for any other type or size.
+  std::optional<std::uint64_t> ReadQword(const std::string& name) const;
 
   // Writes raise WinError naming the value when they fail.
   void WriteString(const std::string& name, const std::string& value);
   void WriteInteger(const std::string& name, std::int32_t value);
+  void WriteQword(const std::string& name, std::uint64_t value);
   // True also when there was no such value.
   bool DeleteValue(const std::string& name);
 

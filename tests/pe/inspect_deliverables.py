@@ -29,7 +29,7 @@ TARGET = TARGETS[BUILD]
 OBJDUMP = TARGET["triplet"] + "-objdump"
 NM = TARGET["triplet"] + "-nm"
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",
-               "oleaut32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll"}
+               "oleaut32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shlwapi.dll"}
 
 
 def run(*args):

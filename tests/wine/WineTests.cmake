@@ -124,7 +124,7 @@ set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TE
 add_dependencies(activity_log_tests trim_log)
 quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
 quorvane_wine_test(excluded_pictures_tests wine/ExcludedPicturesTest.cpp TIMEOUT 60)
-quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp TIMEOUT 600)
+quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp wine/QuorshiftOrderTest.cpp TIMEOUT 600)
 target_link_libraries(quorshift_tests PRIVATE psapi)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
@@ -162,6 +162,7 @@ quorvane_wine_test(quorvane_tests
   wine/QuorvaneWithoutTheLibraryTest.cpp
   wine/QuorvaneLogFallbackTest.cpp
   wine/QuorvaneDrawTest.cpp
+  wine/QuorvaneOrderTest.cpp
   TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
