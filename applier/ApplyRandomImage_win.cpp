@@ -6,6 +6,7 @@
 #include "ImageCandidates.h"
 #include "PictureDraw.h"
 #include "lockscreen/LastImage.h"
+#include "lockscreen/LockScreenMode.h"
 #include "lockscreen/UserPicture.h"
 #include "lockscreen/WholePictureCopy.h"
 #include "log/ActivityLog.h"
@@ -98,6 +99,14 @@ std::string DrawPicture(const Walk& walk, const std::string& folder, std::option
   return walk.candidates[*drawn];
 }
 
+// Read after the set: whether a set switches the mode is documented nowhere,
+// so only the state after it says whether the picture shows.
+void LogLockScreenMode(const std::string& logFileName) {
+  const LockScreenModeNote note = NoteLockScreenMode(ReadLockScreenMode(), RecordedLoggedMode());
+  if (!note.logLine.empty()) WriteToLog(logFileName, note.logLine);
+  if (note.record) RecordLoggedMode(*note.record);
+}
+
 }  // namespace
 
 void ApplyRandomImage(const TSettings& settings, const std::string& logFileName, const std::string& installFolder) {
@@ -119,5 +128,7 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   if (!FileExists(chosen)) return;
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
-  SetUserPicture(chosen, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false);
+  if (SetUserPicture(chosen, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false)) {
+    LogLockScreenMode(logFileName);
+  }
 }

@@ -8,6 +8,7 @@
 
 inline constexpr const char* kLastImageValue = "LastImage";
 inline constexpr const char* kLastCopyValue = "LastCopy";
+inline constexpr const char* kLoggedModeValue = "LockScreenModeLogged";
 
 // The recorded image in its long form; empty when none is recorded, the file
 // is gone, or the record names one of the programs' own copies (which an
@@ -23,3 +24,10 @@ void RecordLastImage(const std::string& imagePath, bool createKey) noexcept;
 std::string RecordedLastCopy();
 // Records the copy just set, under the same rules as RecordLastImage.
 void RecordLastCopy(const std::string& copyPath, bool createKey) noexcept;
+
+// The lock screen's mode that quorshift logged last (LockScreenModeNote's
+// record), as recorded; empty when none is.
+std::string RecordedLoggedMode();
+// Records it, where the settings key exists; a record that cannot be written
+// is dropped.
+void RecordLoggedMode(const std::string& mode) noexcept;

@@ -47,3 +47,13 @@ void RecordLastCopy(const std::string& copyPath, bool createKey) noexcept {
     // The next copy's name then falls back to the files' ages.
   }
 }
+
+std::string RecordedLoggedMode() { return RecordedText(kLoggedModeValue); }
+
+void RecordLoggedMode(const std::string& mode) noexcept {
+  try {
+    RecordText(kLoggedModeValue, mode, false);
+  } catch (const std::exception&) {
+    // The line is then logged again at the next set.
+  }
+}
