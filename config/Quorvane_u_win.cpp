@@ -104,6 +104,7 @@ void TLockScreenForm::FormCreate() {
   FitCheckBoxToCaption(kFolderCheckBox);
   FitCheckBoxToCaption(kScreenShapeCheckBox);
   FitCheckBoxToCaption(kWholePictureCheckBox);
+  ::ShowWindow(Control(kLockScreenSettingsLink), SW_HIDE);
   // Until the start-up has read the settings and the list.
   EnableDrawButtons();
   ::EnableWindow(Control(kShowAllAgainButton), FALSE);
@@ -158,6 +159,12 @@ void TLockScreenForm::OnCommand(int id, int code) {
     if (code == kLinkMouseEnter) WebLabelMouseEnter();
     if (code == kLinkMouseLeave) WebLabelMouseLeave();
     if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { WebLabelMouseDown(); });
+    return;
+  }
+  if (id == kLockScreenSettingsLink) {
+    if (code == kLinkMouseEnter) SetControlUnderline(id, true);
+    if (code == kLinkMouseLeave) SetControlUnderline(id, false);
+    if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { OpenLockScreenSettings(); });
     return;
   }
   if (id == kFolderEdit && code == EN_CHANGE) {
@@ -231,6 +238,7 @@ void TLockScreenForm::AppStartup() {
   SetChecked(kScreenShapeCheckBox, settings_->ScreenShapeOnly);
   onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
+  ShowLockScreenMode();
   // A whole-picture copy on screen stands for the user's picture it was made
   // from: the box never offers the copy to be set again, or copied.
   std::string current = onScreen_;
@@ -401,14 +409,16 @@ void TLockScreenForm::SaveFileButtonClick() {
     return;
   }
   std::optional<std::string> notRegistered;
+  LockScreenMode mode = LockScreenMode::Picture;
   {
     const WaitCursor wait;
     settings_->RandomImage = random;
     settings_->ImageDir = folder;
     settings_->WholePicture = WholePictureChecked();
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
-    if (!file.empty()) {
-      SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
+    if (!file.empty() &&
+        SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_)) {
+      mode = ShowLockScreenMode();
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
@@ -424,6 +434,8 @@ void TLockScreenForm::SaveFileButtonClick() {
   }
   // Random pictures would silently never come: the user is told, and the window closes as it would.
   if (notRegistered) ShowMessage(*notRegistered);
+  // The picture is set, and will not show until the user chooses "Picture".
+  if (mode != LockScreenMode::Picture && AskYesNo(LockScreenModeSavedQuestion(mode))) OpenLockScreenSettings();
   Close();
 }
 
@@ -472,6 +484,21 @@ void TLockScreenForm::ShowWebPage(const std::string& url) {
   });
   if (!opened) {
     ::MessageBoxA(owner, "Default web browser could not be found.", "Warning", MB_ICONWARNING | MB_OK);
+  }
+}
+
+LockScreenMode TLockScreenForm::ShowLockScreenMode() {
+  const LockScreenMode mode = ReadLockScreenMode();
+  SetControlText(kLockScreenModeLabel, LockScreenModeNotice(mode));
+  ::ShowWindow(Control(kLockScreenSettingsLink), mode == LockScreenMode::Picture ? SW_HIDE : SW_SHOWNA);
+  return mode;
+}
+
+void TLockScreenForm::OpenLockScreenSettings() {
+  const HINSTANCE result = ::ShellExecuteA(Handle(), "open", kLockScreenSettingsUri, nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(result) <= 32) {
+    ShowMessage("The lock screen settings cannot be opened here: choose \"Picture\" under Settings > "
+                "Personalization > Lock screen.");
   }
 }
 

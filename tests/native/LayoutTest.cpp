@@ -18,8 +18,8 @@ TEST(LayoutTest, LayoutScalesInProportionFontsIncluded) {
   const ScaledCase cases[] = {
       {kImagePanel, 96, 4, 4, 390, 246},     {kImagePanel, 120, 5, 5, 488, 308},
       {kImagePanel, 144, 6, 6, 585, 369},    {kScreenImage, 144, 5, 5, 576, 360},
-      {kSaveFileButton, 120, 123, 678, 110, 31}, {kWebLabel, 144, 12, 872, 422, 18},
-      {kWholePictureCheckBox, 96, 8, 516, 140, 17}, {kWholePictureCheckBox, 144, 12, 774, 210, 26},
+      {kSaveFileButton, 120, 123, 718, 110, 31}, {kWebLabel, 144, 12, 920, 422, 18},
+      {kWholePictureCheckBox, 96, 8, 548, 140, 17}, {kWholePictureCheckBox, 144, 12, 822, 210, 26},
       {kNotThisOneButton, 120, 150, 565, 110, 31},
   };
   for (const auto& c : cases) {
@@ -29,9 +29,9 @@ TEST(LayoutTest, LayoutScalesInProportionFontsIncluded) {
         << "control " << c.id << " at " << c.dpi << " dpi";
   }
   EXPECT_EQ(ScaleToDpi(kFormClientWidth, 120), 499);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 745);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 785);
   EXPECT_EQ(ScaleToDpi(kFormClientWidth, 144), 599);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 894);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 942);
   EXPECT_EQ(ScaledFont(kFormFont, 120), (FontChoice{"Tahoma", -14}));
   EXPECT_EQ(ScaledFont(kFormFont, 144), (FontChoice{"Tahoma", -17}));
   EXPECT_EQ(ScaledControl(ControlById(kWebLabel), 144).font, (FontChoice{"Arial", -14}));
