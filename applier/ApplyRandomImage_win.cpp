@@ -35,15 +35,23 @@ std::uint64_t ClockSeed() {
 struct Walk {
   explicit Walk(const std::string& folder) {
     const LeadBytes& leadBytes = AnsiLeadBytes();
-    FindFiles(folder, kImageMasks, candidates);
-    // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
-    std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
+    LineList found;
+    std::vector<std::uint32_t> attributes;
+    FindFiles(folder, kImageMasks, found, attributes);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
+      if (IsWholePictureCopy(found[i])) continue;
+      candidates.push_back(std::move(found[i]));
+      mayOpen.push_back(MayDrawOpen(attributes[i]));
+    }
     base = IncludeTrailingBackslash(folder, leadBytes);
     longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }
   std::string LongForm(std::size_t i) const { return longBase + candidates[i].substr(base.size()); }
 
   LineList candidates;
+  // Whether the draw may open each candidate: its data is on this PC.
+  std::vector<bool> mayOpen;
   std::string base, longBase;
 };
 
@@ -82,20 +90,28 @@ std::string DrawPicture(const Walk& walk, const std::string& folder, std::option
   const auto avoided = IndexOfImage(walk, RecordedLastImage());
   const std::size_t count = walk.candidates.size();
   std::optional<std::size_t> drawn;
+  // A picture only in the cloud is never opened: its header is not read (it
+  // fits no screen), and it is drawn only where no other may be.
+  const auto onThisPc = [&](std::size_t i) { return allowed(i) && walk.mayOpen[i]; };
   if (screen) {
     // Headers are read only as the draw visits the pictures: where half of
     // them fit, a few are read, however large the tree.
     drawn = DrawFirstAccepted(count, avoided, ClockSeed(), [&](std::size_t i) {
-      return allowed(i) && FitsTheScreen(walk.candidates[i], *screen);
+      return onThisPc(i) && FitsTheScreen(walk.candidates[i], *screen);
     });
     if (drawn) return walk.candidates[*drawn];
+  }
+  drawn = DrawFirstAccepted(count, avoided, ClockSeed(), onThisPc);
+  if (drawn) {
+    if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
+    return walk.candidates[*drawn];
   }
   drawn = DrawFirstAccepted(count, avoided, ClockSeed(), allowed);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
   }
-  if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
+  WriteToLog(logFileName, FromTheCloudText(folder, walk.candidates[*drawn]));
   return walk.candidates[*drawn];
 }
 

@@ -11,6 +11,8 @@
 
 #include "CaseName.h"
 #include "ExifFixtures.h"
+#include "FindFiles.h"
+#include "ImageCandidates.h"
 #include "LargestPictures.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
@@ -1472,6 +1474,46 @@ TEST_F(LockScreenModeTest, APolicyAndSpotlightGiveThePolicysLineAlone) {
   ASSERT_EQ(RunQuorshift(), 0);
   EXPECT_EQ(Logged(), std::vector<std::string>(2, "The lock screen is set by policy: " + kPolicyText +
                                                        "NoChangingLockScreen = 1"));
+}
+
+// Wine keeps none of the cloud attributes (they read back as ARCHIVE), so
+// the rule over them is tested natively; here the walk hands every
+// candidate's attributes, as the search found them, to that rule.
+TEST_F(QuorshiftTest, TheWalkHandsEachCandidatesAttributesToTheDrawsRule) {
+  const std::vector<std::pair<std::string, DWORD>> files{
+      {"plain.jpg", FILE_ATTRIBUTE_NORMAL},
+      {"hidden.png", FILE_ATTRIBUTE_HIDDEN},
+      {"sub\\system.gif", FILE_ATTRIBUTE_SYSTEM},
+      {"sub\\deeper\\read-only.bmp", FILE_ATTRIBUTE_READONLY},
+      {"all.jpeg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY},
+      {"cloud.jpg", kAttributeOffline | kAttributeRecallOnOpen | kAttributeRecallOnDataAccess}};
+  for (const auto& [name, attributes] : files) {
+    WriteFileBytes(pics_ + name, "x");
+    ASSERT_TRUE(::SetFileAttributesA((pics_ + name).c_str(), attributes)) << name;
+  }
+  LineList found;
+  std::vector<std::uint32_t> attributes;
+  FindFiles(pics_, kImageMasks, found, attributes);
+  ASSERT_EQ(found.size(), files.size());
+  ASSERT_EQ(attributes.size(), found.size());
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    names.insert(found[i].substr(pics_.size()));
+    const DWORD stored = ::GetFileAttributesA(found[i].c_str());
+    EXPECT_EQ(attributes[i], stored) << found[i];
+    EXPECT_EQ(MayDrawOpen(attributes[i]), MayDrawOpen(stored)) << found[i];
+  }
+  for (const auto& [name, written] : files) {
+    EXPECT_TRUE(names.contains(name)) << name;
+    // What Wine keeps of each: the hidden, system and read-only bits reach the rule as written.
+    if (written != FILE_ATTRIBUTE_NORMAL && MayDrawOpen(written)) {
+      const auto at = std::find(found.begin(), found.end(), pics_ + name);
+      if (at != found.end()) {
+        EXPECT_EQ(attributes[at - found.begin()] & written, written) << name;
+      }
+    }
+  }
+  for (const auto& [name, written] : files) ::SetFileAttributesA((pics_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
