@@ -88,31 +88,27 @@ std::string DrawPicture(const Walk& walk, const std::string& folder, std::option
   const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
   const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
   const auto avoided = IndexOfImage(walk, RecordedLastImage());
-  const std::size_t count = walk.candidates.size();
-  std::optional<std::size_t> drawn;
   // A picture only in the cloud is never opened: its header is not read (it
-  // fits no screen), and it is drawn only where no other may be.
-  const auto onThisPc = [&](std::size_t i) { return allowed(i) && walk.mayOpen[i]; };
-  if (screen) {
-    // Headers are read only as the draw visits the pictures: where half of
-    // them fit, a few are read, however large the tree.
-    drawn = DrawFirstAccepted(count, avoided, ClockSeed(), [&](std::size_t i) {
-      return onThisPc(i) && FitsTheScreen(walk.candidates[i], *screen);
-    });
-    if (drawn) return walk.candidates[*drawn];
-  }
-  drawn = DrawFirstAccepted(count, avoided, ClockSeed(), onThisPc);
-  if (drawn) {
-    if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
-    return walk.candidates[*drawn];
-  }
-  drawn = DrawFirstAccepted(count, avoided, ClockSeed(), allowed);
+  // fits no screen), and it is drawn only where no other may be. Headers are
+  // read only as the draw visits the pictures: where half of them fit, a few
+  // are read, however large the tree.
+  const auto fits = [&](std::size_t i) { return FitsTheScreen(walk.candidates[i], *screen); };
+  const auto drawn = DrawPreferringThisPc(
+      walk.candidates.size(), avoided, ClockSeed(), allowed, [&](std::size_t i) { return walk.mayOpen[i]; },
+      screen ? std::function<bool(std::size_t)>(fits) : nullptr);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
   }
-  WriteToLog(logFileName, FromTheCloudText(folder, walk.candidates[*drawn]));
-  return walk.candidates[*drawn];
+  const std::string& picture = walk.candidates[drawn->index];
+  switch (drawn->note) {
+    case DrawNote::kNoneOfTheScreensShape:
+      WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
+      break;
+    case DrawNote::kFromTheCloud: WriteToLog(logFileName, FromTheCloudText(folder, picture)); break;
+    case DrawNote::kNone: break;
+  }
+  return picture;
 }
 
 // Read after the set: whether a set switches the mode is documented nowhere,

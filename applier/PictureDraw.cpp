@@ -51,3 +51,21 @@ std::optional<std::size_t> DrawFirstAccepted(std::size_t count, std::optional<st
   if (avoided && accepts(*avoided)) return avoided;
   return std::nullopt;
 }
+
+std::optional<DrawnPicture> DrawPreferringThisPc(std::size_t count, std::optional<std::size_t> avoided,
+                                                 std::uint64_t seed, const std::function<bool(std::size_t)>& allowed,
+                                                 const std::function<bool(std::size_t)>& mayOpen,
+                                                 const std::function<bool(std::size_t)>& fits) {
+  const auto onThisPc = [&](std::size_t i) { return allowed(i) && mayOpen(i); };
+  if (fits) {
+    const auto drawn = DrawFirstAccepted(count, avoided, seed, [&](std::size_t i) { return onThisPc(i) && fits(i); });
+    if (drawn) return DrawnPicture{*drawn, DrawNote::kNone};
+  }
+  if (const auto drawn = DrawFirstAccepted(count, avoided, seed + 1, onThisPc)) {
+    return DrawnPicture{*drawn, fits ? DrawNote::kNoneOfTheScreensShape : DrawNote::kNone};
+  }
+  if (const auto drawn = DrawFirstAccepted(count, avoided, seed + 2, allowed)) {
+    return DrawnPicture{*drawn, DrawNote::kFromTheCloud};
+  }
+  return std::nullopt;
+}
