@@ -488,7 +488,8 @@ void TLockScreenForm::ShowWebPage(const std::string& url) {
 }
 
 LockScreenMode TLockScreenForm::ShowLockScreenMode() {
-  const LockScreenMode mode = ReadLockScreenMode();
+  // Where a policy holds the lock screen, its line beside "Select Image" stands alone.
+  const LockScreenMode mode = LockScreenPolicyHolder().empty() ? ReadLockScreenMode() : LockScreenMode::Picture;
   SetControlText(kLockScreenModeLabel, LockScreenModeNotice(mode));
   ::ShowWindow(Control(kLockScreenSettingsLink), mode == LockScreenMode::Picture ? SW_HIDE : SW_SHOWNA);
   return mode;

@@ -263,6 +263,8 @@ TEST_F(QuorvaneDrawTest, TheShapeBoxIsSavedAndShownAfterARestart) {
 TEST_F(QuorvaneDrawTest, TheModeLineFollowsEachDraw) {
   ClearLockScreenModes();
   const ScopeExit clear([] { ClearLockScreenModes(); });
+  // Recorded as set last: the first draw takes another.
+  StoreSetting("LastImage", TextValue(pictures_ + "red.jpg"));
   Start(pictures_ + "red.jpg");
   WaitForStartup();
   EXPECT_EQ(TextOf(Item(kLockScreenModeLabel)), "");

@@ -165,4 +165,16 @@ TEST_F(QuorvaneModeTest, SaveUnderPictureOrWithoutASetAsksNothing) {
   }
 }
 
+// A policy that holds the lock screen is the reason that counts: its line
+// beside "Select Image" stands alone.
+TEST_F(QuorvaneModeTest, APolicyAndSpotlightShowThePolicysLineAlone) {
+  SetMode(LockScreenMode::Spotlight);
+  StorePolicyValue("SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization", "NoChangingLockScreen", DwordValue(1));
+  Start("");
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kPolicyLabel)), kPolicyNotice);
+  EXPECT_EQ(TextOf(Item(kLockScreenModeLabel)), "");
+  EXPECT_FALSE(LinkShown());
+}
+
 }  // namespace
