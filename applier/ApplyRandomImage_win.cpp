@@ -35,15 +35,18 @@ std::uint64_t ClockSeed() {
 struct Walk {
   explicit Walk(const std::string& folder) {
     const LeadBytes& leadBytes = AnsiLeadBytes();
-    LineList found;
     std::vector<std::uint32_t> attributes;
-    FindFiles(folder, kImageMasks, found, attributes);
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    FindFiles(folder, kImageMasks, candidates, attributes);
+    mayOpen.reserve(candidates.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
       // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
-      if (IsWholePictureCopy(found[i])) continue;
-      candidates.push_back(std::move(found[i]));
+      if (IsWholePictureCopy(candidates[i])) continue;
+      if (kept != i) candidates[kept] = std::move(candidates[i]);
       mayOpen.push_back(MayDrawOpen(attributes[i]));
+      ++kept;
     }
+    candidates.resize(kept);
     base = IncludeTrailingBackslash(folder, leadBytes);
     longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }

@@ -15,11 +15,27 @@
 #include "QuorvaneFixture.h"
 #include "ScreenCheck.h"
 #include "lockscreen/LockScreenMode.h"
+#include "ScopeExit.h"
 #include "ui/Dialogs.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
 constexpr const char* kSchemeKey = "Software\\Classes\\ms-settings";
+
+// The width of a one-line text in the window's font, on this 96-dpi screen.
+int TextWidth(const std::string& text) {
+  const UniqueGdiObject font(::CreateFontA(kFormFont.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                           DEFAULT_PITCH | FF_DONTCARE, kFormFont.face.c_str()));
+  const HDC screen = ::GetDC(nullptr);
+  const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
+  const HGDIOBJ old = ::SelectObject(screen, font.get());
+  SIZE size{};
+  ::GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(screen, old);
+  return size.cx;
+}
 
 class QuorvaneModeTest : public QuorvaneTest {
  protected:
@@ -90,6 +106,10 @@ TEST_P(QuorvaneModeLineTest, TheLineAndItsLinkShowWhileTheModeIsNotPicture) {
   EXPECT_GE(line.top, ScreenRectOf(Item(kShowAllAgainButton)).bottom);
   EXPECT_GE(link.top, line.bottom);
   EXPECT_LE(link.bottom, ScreenRectOf(Item(kWholePictureCheckBox)).top);
+  SaveScreenshot(TestProgramFolder() + "screenshots\\quorvane-mode-line-" + c.name + ".png");
+  // Each shows all of its one line.
+  EXPECT_LE(TextWidth(c.notice), line.right - line.left);
+  EXPECT_LE(TextWidth("Lock screen settings"), link.right - link.left);
 
   ::PostMessageA(Item(kLockScreenSettingsLink), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   ASSERT_TRUE(WaitUntil([&] { return !SettingsOpened().empty(); })) << "the settings were not opened";
