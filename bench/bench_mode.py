@@ -1,9 +1,9 @@
-"""How a benchmark of bench/ runs: in full by default, as the README reports
+"""How a benchmark of bench/ runs: in full by default, as docs/benchmarks.md reports
 it, or as a smoke run with QUORVANE_BENCH_SMOKE=1, which scripts/test.sh makes
 of every benchmark so that none stops working unseen: tiny inputs, one round,
 its files in a folder apart from a full run's, and no judgement that only the
 full run's inputs can bear (the run says which it leaves out). The shell
-benchmarks read the same variable."""
+benchmarks take the same rule from bench_mode.sh."""
 import os
 
 SMOKE = os.environ.get("QUORVANE_BENCH_SMOKE", "0") not in ("", "0")

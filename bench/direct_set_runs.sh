@@ -5,24 +5,20 @@
 # after one warm-up round. Prints one line a run: "BUILD WAY NANOSECONDS".
 # Needs the Wine harness started (scripts/wine-env.sh, wine_start).
 #     direct_set_runs.sh ROUNDS BUILD...
-# A smoke run (QUORVANE_BENCH_SMOKE=1, bench/bench_mode.py) keeps its files
-# in bench-smoke/, apart from a full run's.
+# A smoke run (bench/bench_mode.sh) keeps its files in bench-smoke/, apart
+# from a full run's.
 set -eEuo pipefail
 # A step that fails stops the runs: say which, or the bench only sees a status.
 trap 'echo "direct_set_runs.sh: line $LINENO failed with status $?: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/wine-env.sh"
+source "$root/bench/bench_mode.sh"
 rounds=$1
 shift
 builds=("$@")
-bench=bench
-if [ "${QUORVANE_BENCH_SMOKE:-0}" != 0 ]; then bench=bench-smoke; fi
-work=$root/build/$QV_BUILD/$bench/direct-set
-classes=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
-activatable='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
+work=$root/build/$QV_BUILD/$BENCH_FOLDER/direct-set
 key='HKCU\SOFTWARE\Tolvenark\Quorvane'
 
-winpath() { local path="Z:$1"; echo "${path//\//\\}"; }
 # reg ARGS...: Wine's reg.exe, quiet unless it fails.
 reg() {
   local said
@@ -31,7 +27,7 @@ reg() {
   echo "reg $*: status $status: $said" >&2
   return $status
 }
-loader() { if [ "$1" = win32 ]; then echo /usr/lib/wine/wine; else echo "$WINE64"; fi; }
+loader() { if [ "$1" = win32 ]; then echo "$WINE32"; else echo "$WINE64"; fi; }
 
 rm -rf "$work"
 mkdir -p "$work/single" "$work/empty"
@@ -49,13 +45,10 @@ done
 wine_install_doubles "$root/build/$QV_BUILD/tests/bin" "$root/build/win64/tests/bin/powershell.exe"
 unset "${!QV_FAKE_@}"
 # The 64-bit test component, in the 64-bit registry view, where the 64-bit program looks.
-component=$(winpath "$root/build/win64/tests/bin/FakeLockScreenRuntime.dll")
-unregister() { for class in "${classes[@]}"; do reg delete "$activatable$class" /f || true; done; }
-trap unregister EXIT
-for class in "${classes[@]}"; do
-  reg add "$activatable$class" /v DllPath /d "$component" /f
-  reg add "$activatable$class" /v ActivationType /t REG_DWORD /d 0 /f
-done
+trap wine_unregister_runtime EXIT
+wine_register_runtime "$root/build/win64/tests/bin/FakeLockScreenRuntime.dll"
+# A settings key of the runs' own, whatever the prefix held before.
+"$WINE64" reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
 reg add "$key" /v Random /t REG_DWORD /d 1 /f
 
 timed() {

@@ -3,7 +3,7 @@
 // decode's peak memory is its own process's:
 //   picture_memory make DIR SHRINK         writes the pictures into DIR (those not there yet)
 //   picture_memory load FILE W H           decodes FILE for a W x H target (0 0: full size)
-//   picture_memory bound FILE W H SHRINK   prints the bound the README states for that decode
+//   picture_memory bound FILE W H SHRINK   prints the bound docs/pictures-and-memory.md states for that decode
 // SHRINK divides every side of the pictures (1: the largest themselves).
 #include <cstdio>
 #include <cstdlib>

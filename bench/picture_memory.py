@@ -4,7 +4,7 @@
 48-million-pixel progressive JPEG with colour at full resolution and a
 200-million-pixel baseline JPEG (tests/native/LargestPictures.h) - with the
 programs' decoders, for the preview's 384 x 240 box and for a 3840 x 2160
-screen (the whole picture's copy), against the bound the README states for
+screen (the whole picture's copy), against the bound docs/pictures-and-memory.md states for
 each decode. Each decode runs in a process of its own; its start-up (a decode
 of an 8 x 8 picture) is subtracted.
 

@@ -19,19 +19,15 @@ import time
 from pathlib import Path
 
 from bench_mode import SMOKE, ratio, rounds, work_folder
+from wine_bench import WINE, store_settings, winpath
 
 ROOT = Path(__file__).resolve().parent.parent
 WORK = work_folder(ROOT / "build" / "win64" / "bench")
 TREE = WORK / "tree"
-WINE = "/usr/lib/wine/wine64"
 # Folders a level below each folder, and files in each leaf: three levels.
 FAN, LEAF_FILES = (3, 12) if SMOKE else (10, 100)
 FILES = FAN ** 3 * LEAF_FILES
 ROUNDS = rounds(5)
-
-
-def winpath(path):
-    return "Z:" + str(path).replace("/", "\\")
 
 
 def make_tree():
@@ -65,19 +61,16 @@ def timed(args):
     return elapsed, usage.ru_maxrss
 
 
-def store_settings(image_dir):
-    for name in ("Random", "ImageDir"):
-        value = ["/t", "REG_DWORD", "/d", "1"] if name == "Random" else ["/d", winpath(image_dir)]
-        subprocess.run([WINE, "reg", "add", r"HKCU\SOFTWARE\Tolvenark\Quorvane", "/v", name, *value, "/f"],
-                       check=True, stdout=subprocess.DEVNULL)
+def store_walk(image_dir):
+    store_settings({"Random": 1, "ImageDir": winpath(image_dir)})
 
 
 def fixed_costs(quorshift, barewalk, folder):
     """Start-up and hand-over without the big tree: both programs on a one-file folder."""
-    store_settings(folder)
+    store_walk(folder)
     q = statistics.median(timed([WINE, quorshift])[0] for _ in range(ROUNDS))
     w = statistics.median(timed([WINE, barewalk, winpath(folder)])[0] for _ in range(ROUNDS))
-    store_settings(TREE)
+    store_walk(TREE)
     return q, w
 
 
@@ -92,7 +85,7 @@ def main():
     single = WORK / "single"
     single.mkdir(exist_ok=True)
     (single / "only.jpg").touch()
-    store_settings(TREE)
+    store_walk(TREE)
     for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
         del os.environ[var]
 

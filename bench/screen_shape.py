@@ -26,20 +26,15 @@ import zlib
 from pathlib import Path
 
 from bench_mode import SMOKE, rounds, work_folder
+from wine_bench import SETTINGS_KEY, WINE, store_settings, winpath
 
 ROOT = Path(__file__).resolve().parent.parent
 WORK = work_folder(ROOT / "build" / "win64" / "bench") / "shape"
-WINE = "/usr/lib/wine/wine64"
-KEY = r"HKCU\SOFTWARE\Tolvenark\Quorvane"
 FILES = 300 if SMOKE else 100_000
 PER_FOLDER = 100 if SMOKE else 1000
 ROUNDS = rounds(7)
 # Trees by the share of pictures of the screen's shape: every second, every hundredth, none (0).
 TREES = {"half": 2, "one in a hundred": 100, "none": 0}
-
-
-def winpath(path):
-    return "Z:" + str(path).replace("/", "\\")
 
 
 def png_header(width, height):
@@ -67,18 +62,12 @@ def make_tree(name, every):
     return tree
 
 
-def reg_add(name, *value):
-    subprocess.run([WINE, "reg", "add", KEY, "/v", name, *value, "/f"], check=True, stdout=subprocess.DEVNULL)
-
-
-def store_settings(tree, shape_only):
-    reg_add("Random", "/t", "REG_DWORD", "/d", "1")
-    reg_add("ImageDir", "/d", winpath(tree))
-    reg_add("ScreenShapeOnly", "/t", "REG_DWORD", "/d", "1" if shape_only else "0")
+def store_draw(tree, shape_only):
+    store_settings({"Random": 1, "ImageDir": winpath(tree), "ScreenShapeOnly": int(shape_only)})
 
 
 def last_image():
-    out = subprocess.run([WINE, "reg", "query", KEY, "/v", "LastImage"], capture_output=True, text=True).stdout
+    out = subprocess.run([WINE, "reg", "query", SETTINGS_KEY, "/v", "LastImage"], capture_output=True, text=True).stdout
     return out.split("REG_SZ")[-1].strip() if "REG_SZ" in out else ""
 
 
@@ -115,14 +104,14 @@ def main():
 
     # Warm the file cache and Wine once; rounds interleave all four ways.
     for name, tree in trees.items():
-        store_settings(tree, True)
+        store_draw(tree, True)
         timed_run(quorshift, log, TREES[name] == 0)
         if TREES[name] and "wide" not in last_image():
             raise SystemExit(f"with the option on, {last_image()!r} was drawn: not of the screen's shape")
     runs = {(name, on): [] for name in TREES for on in (False, True)}
     for _ in range(ROUNDS):
         for (name, on), times in runs.items():
-            store_settings(trees[name], on)
+            store_draw(trees[name], on)
             times.append(timed_run(quorshift, log, on and TREES[name] == 0))
     for name in TREES:
         off, on = (statistics.median(runs[(name, s)]) for s in (False, True))

@@ -3,10 +3,10 @@
 // and prints the medians and their ratio. The PowerShell double answers the
 // query for the current image only after a delay, so the time measured is
 // the window's own; the benchmark checks that the start-up had not ended yet.
-//   window_start.exe ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]
+//   window_start.exe [--smoke] ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]
 // The last is the minimal program with Quorvane's manifest and system
 // imports: the part of the difference that those cost by themselves.
-// A smoke run (QUORVANE_BENCH_SMOKE=1, bench/bench_mode.py) does not fail
+// A smoke run (--smoke, which window_start.sh passes in one) does not fail
 // when a window was painted after the query returned: that is a race, which
 // one round on a loaded machine can lose with nothing wrong.
 
@@ -94,8 +94,13 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+  if (smoke) {
+    --argc;
+    ++argv;
+  }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: window_start ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]\n");
+    std::fprintf(stderr, "usage: window_start [--smoke] ROUNDS QUORVANE_EXE MINIMAL_EXE [MINIMAL_LIKE_EXE]\n");
     return 2;
   }
   const int rounds = std::max(1, std::atoi(argv[1]));
@@ -122,8 +127,7 @@ int main(int argc, char** argv) {
   if (like) std::printf("  minimal window with Quorvane's manifest and imports  %.3f s\n", Median(minimalLike));
   std::printf("  ratio Quorvane / minimal: %.2f\n", q / m);
   if (like) std::printf("  ratio Quorvane / minimal with the manifest and imports: %.2f\n", q / Median(minimalLike));
-  const char* smoke = std::getenv("QUORVANE_BENCH_SMOKE");
-  if (smoke && *smoke && std::strcmp(smoke, "0") != 0) {
+  if (smoke) {
     std::printf("  smoke run: not judged whether each window was painted before the query returned (a full run is)\n");
     return 0;
   }

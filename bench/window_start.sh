@@ -13,9 +13,8 @@
 # which is a matter of timing: a full run's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-smoke=0
-if [ "${QUORVANE_BENCH_SMOKE:-0}" != 0 ]; then smoke=1; fi
-rounds=${1:-$((smoke ? 1 : 9))}
+source bench/bench_mode.sh
+rounds=${1:-$((BENCH_SMOKE ? 1 : 9))}
 if [ -z "${QUORVANE_WINE_BUILD:-}" ]; then
   echo "== 64-bit, dist/win64/Quorvane.exe under Wine on this machine"
   QUORVANE_WINE_BUILD=win64 bench/window_start.sh "$rounds"
@@ -29,13 +28,15 @@ xvfb_start
 wine_start
 wine_install_doubles
 wine_prepare_display
+# A first run's settings, whatever the prefix held before.
+"$WINE64" reg delete 'HKCU\SOFTWARE\Tolvenark' /f </dev/null >/dev/null 2>&1 || true
 bench=build/$QV_BUILD/bench
-work=$bench
-if ((smoke)); then work=build/$QV_BUILD/bench-smoke; fi
+work=build/$QV_BUILD/$BENCH_FOLDER
 app=$work/window-start
 mkdir -p "$app"
 cp "${QUORVANE_EXE:-dist/$QV_BUILD/Quorvane.exe}" "$app/Quorvane.exe"
-winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
 export QV_FAKE_SLEEP_MS=1500
-"$WINE64" "$bench/window_start.exe" "$rounds" "$(winpath "$app/Quorvane.exe")" \
+smoke=()
+((BENCH_SMOKE)) && smoke=(--smoke)
+"$WINE64" "$bench/window_start.exe" "${smoke[@]}" "$rounds" "$(winpath "$app/Quorvane.exe")" \
   "$(winpath "$bench/minimal_window.exe")" "$(winpath "$bench/minimal_like_window.exe")"

@@ -7,3 +7,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# quorvane_wine_program(VAR NAME): the path scripts/wine.env gives Wine's program
+# NAME (its "program:NAME=" line), the one place the scripts read it from too.
+function(quorvane_wine_program var name)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/wine.env line REGEX "^program:${name}=")
+  string(REPLACE "program:${name}=" "" path "${line}")
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()

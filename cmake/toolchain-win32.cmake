@@ -3,4 +3,4 @@ set(CMAKE_SYSTEM_PROCESSOR x86)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 # Windows programs of this build are run by the tests in the 32-bit bed
 # (scripts/bed.sh), where Wine's 32-bit loader lives.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
+quorvane_wine_program(CMAKE_CROSSCOMPILING_EMULATOR wine32)

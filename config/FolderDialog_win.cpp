@@ -8,6 +8,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
+#include "win/Files.h"
 #include "win/WinError.h"
 
 namespace {
@@ -21,11 +22,6 @@ UniqueItemIdList SpecialFolderList(HWND window, int csidl) {
   UniqueItemIdList list;
   if (FAILED(::SHGetSpecialFolderLocation(window, csidl, list.put()))) list.reset();
   return list;
-}
-
-bool IsExistingDirectory(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // The system's text for an error or HRESULT, as a box's line: without its full stop.
@@ -327,7 +323,7 @@ void TFolderDialog::NewFolderCommand(HWND dialog) {
   if (name.empty()) return;
   ReopenRequested = true;
   PendingPath = NewFolderPath(CurrentPath, name, AnsiLeadBytes());
-  if (!MakeFolders(PendingPath) || !IsExistingDirectory(PendingPath)) {
+  if (!MakeFolders(PendingPath) || !DirectoryExists(PendingPath)) {
     PendingPath.clear();
     ShowMessage(MessageText(ERROR_CANNOT_MAKE));
   }
@@ -337,7 +333,7 @@ void TFolderDialog::NewFolderCommand(HWND dialog) {
 }
 
 bool TFolderDialog::MakeFolders(const std::string& path) const {
-  for (const auto& folder : FoldersToCreate(path, IsExistingDirectory, AnsiLeadBytes())) {
+  for (const auto& folder : FoldersToCreate(path, DirectoryExists, AnsiLeadBytes())) {
     if (!::CreateDirectoryA(folder.c_str(), nullptr)) return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "text/AsciiText.h"
+
 namespace {
 
 int CentredEdge(int screen, int window) { return screen > window ? (screen - window) / 2 : 0; }
@@ -11,10 +13,7 @@ int CentredEdge(int screen, int window) { return screen > window ? (screen - win
 // must not count as one.
 std::size_t LastCharacterStart(std::string_view text, const LeadBytes& leadBytes) {
   std::size_t last = std::string_view::npos;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    last = i;
-    if (leadBytes(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
-  }
+  ForEachCharacter(text, leadBytes, [&](std::size_t i, unsigned char) { last = i; });
   return last;
 }
 
@@ -54,13 +53,6 @@ std::string CleanBoxText(std::string_view text) {
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
 // "\\?\", "\\.\" or "\??\" (either slash) as it opens the path; empty for none.
 std::string_view NamespacePrefixOf(std::string_view path) {
   if (path.size() < 4) return {};
@@ -72,14 +64,12 @@ std::string_view NamespacePrefixOf(std::string_view path) {
 
 // The path's last name: after its last backslash or slash, or its drive ("C:CON").
 std::string_view LastName(std::string_view path, const LeadBytes& leadBytes) {
-  std::size_t start = path.size() >= 2 && path[1] == ':' && !leadBytes(static_cast<unsigned char>(path[0])) ? 2 : 0;
-  for (std::size_t i = start; i < path.size(); ++i) {
-    if (leadBytes(static_cast<unsigned char>(path[i]))) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '\\' || path[i] == '/') start = i + 1;
-  }
+  const std::size_t drive =
+      path.size() >= 2 && path[1] == ':' && !leadBytes(static_cast<unsigned char>(path[0])) ? 2 : 0;
+  std::size_t start = drive;
+  ForEachCharacter(path.substr(drive), leadBytes, [&](std::size_t i, unsigned char byte) {
+    if (byte == '\\' || byte == '/') start = drive + i + 1;
+  });
   return path.substr(start);
 }
 
@@ -90,10 +80,10 @@ bool IsDeviceName(std::string_view name) {
   name = name.substr(0, std::min(name.find('.'), name.find(':')));
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (SameAsciiText(name, device)) return true;
+    if (EqualIgnoringAsciiCase(name, device)) return true;
   }
   const bool numbered =
-      name.size() == 4 && (SameAsciiText(name.substr(0, 3), "COM") || SameAsciiText(name.substr(0, 3), "LPT"));
+      name.size() == 4 && (EqualIgnoringAsciiCase(name.substr(0, 3), "COM") || EqualIgnoringAsciiCase(name.substr(0, 3), "LPT"));
   return numbered && name[3] >= '1' && name[3] <= '9';
 }
 
@@ -136,14 +126,11 @@ std::string_view RootOf(std::string_view path, const LeadBytes& leadBytes) {
   if (path.size() < 2 || path[0] != '\\' || path[1] != '\\') return {};
   // Through the server's name and the share's: the second backslash after them ends it.
   int backslashes = 0;
-  for (std::size_t i = 2; i < path.size(); ++i) {
-    if (leadBytes(static_cast<unsigned char>(path[i]))) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '\\' && ++backslashes == 2) return path.substr(0, i);
-  }
-  return path;
+  std::size_t end = path.size();
+  ForEachCharacter(path.substr(2), leadBytes, [&](std::size_t i, unsigned char byte) {
+    if (byte == '\\' && ++backslashes == 2 && end == path.size()) end = 2 + i;
+  });
+  return path.substr(0, end);
 }
 
 }  // namespace

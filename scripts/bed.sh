@@ -90,7 +90,7 @@ in_root() {  # root, command...
 }
 
 # The same without the network: X servers also listen on abstract sockets,
-# which belong to the network namespace, so the bed's Xvfb :90 would otherwise
+# which belong to the network namespace, so the bed's Xvfb would otherwise
 # meet the host's.
 # A PID namespace too: its first process is `__enter`, and when that ends
 # the kernel ends every process left in it. unshare takes it down when it is

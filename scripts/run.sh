@@ -31,7 +31,6 @@ wine_prepare_display
 wine_stop
 wine_start
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 bin=$PWD/build/win64/tests/bin
 app=$demo/app
 pictures=$demo/pictures
@@ -53,11 +52,7 @@ convert -size 768x480 gradient:'#F5A623-#137A80' \( "$icons/QuorvaneAlt.ico[0]" 
 printf '%s\r\n' "$(winpath "$pictures/night.png")" >"$demo/current.txt"
 export QV_FAKE_OUTPUT=$(winpath "$demo/current.txt") QV_FAKE_EXIT=0
 # The test component stands in for the Runtime's StorageFile and LockScreen, and records each set.
-for class in Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen; do
-  key="HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class"
-  wine_reg_add "$key" /v DllPath /d "$(winpath "$bin/FakeLockScreenRuntime.dll")"
-  wine_reg_add "$key" /v ActivationType /t REG_DWORD /d 0
-done
+wine_register_runtime "$bin/FakeLockScreenRuntime.dll"
 export QV_FAKE_RT_RECORD=$(winpath "$demo/runtime.txt")
 
 # In a new prefix Wine's Task Scheduler can refuse to start for a while, and

@@ -10,9 +10,43 @@ export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$QV_ROOT/build/$QV_BUILD/wineprefix}
 while IFS= read -r setting; do
   [[ $setting =~ ^[A-Z_][A-Z0-9_]*= ]] && export "$setting"
 done <"$QV_ROOT/scripts/wine.env"
-WINE64=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+# wine_program NAME: the path scripts/wine.env gives Wine's program NAME.
+wine_program() {
+  sed -n "s/^program:$1=//p" "$QV_ROOT/scripts/wine.env"
+}
+WINE64=$(wine_program wine64)
+WINE32=$(wine_program wine32)
+WINESERVER=$(wine_program wineserver)
+# Debian's wine64 package names it wineserver64 where wine32 lies beside it.
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+# winpath PATH: PATH as Windows programs under Wine see it (Z: is the root).
+winpath() {
+  local path
+  path=$(realpath -m -- "$1")
+  path="Z:$path"
+  printf '%s\n' "${path//\//\\}"
+}
+
+# The test component for the Windows Runtime's StorageFile and LockScreen
+# classes, registered where Wine's RoGetActivationFactory looks for them (DLL
+# given as a Linux path; REG_FLAGS such as /reg:32 choose the registry view).
+QV_RUNTIME_CLASSES=(Windows.Storage.StorageFile Windows.System.UserProfile.LockScreen)
+QV_ACTIVATABLE='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\'
+wine_register_runtime() {  # DLL [REG_FLAGS...]
+  local dll=$1 class
+  shift
+  for class in "${QV_RUNTIME_CLASSES[@]}"; do
+    wine_reg_add "$QV_ACTIVATABLE$class" /v DllPath /d "$(winpath "$dll")" "$@" || return
+    wine_reg_add "$QV_ACTIVATABLE$class" /v ActivationType /t REG_DWORD /d 0 "$@" || return
+  done
+}
+wine_unregister_runtime() {  # [REG_FLAGS...]
+  local class
+  for class in "${QV_RUNTIME_CLASSES[@]}"; do
+    "$WINE64" reg delete "$QV_ACTIVATABLE$class" "$@" /f </dev/null >/dev/null 2>&1 || true
+  done
+}
 
 # Creates the prefix once and starts a persistent server for it: each program
 # then starts in about 0.1 s instead of a second or more.
@@ -50,7 +84,7 @@ wine_hold_desktop() {
   [ -f "$keeper" ] || return 0
   local ready=$WINEPREFIX/desktop-held
   rm -f "$ready"
-  "$WINE64" "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- &
+  "$WINE64" "$keeper" "$(winpath "$ready")" </dev/null >/dev/null 2>&1 {QV_PREFIX_LOCK}>&- &
   local _
   for _ in $(seq 1200); do [ -f "$ready" ] && return 0; sleep 0.1; done
   echo "wine: the desktop keeper did not start" >&2
@@ -92,16 +126,29 @@ wine_reg_add() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; xvfb_stop ends it by its pid.
+# Xvfb itself takes the first display that is free (-displayfd) and says which
+# once it accepts clients: two runs starting at once (two checkouts, a bench
+# beside a suite) never share one server, which the first to end would take
+# away from the other.
 xvfb_start() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
-  export DISPLAY=":$n"
   # Seconds on a loaded machine or in the 32-bit bed; 0.2 s otherwise.
-  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-  echo "Xvfb did not start" >&2
-  return 1
+  local n=
+  for _ in $(seq 300); do
+    n=$(tr -dc 0-9 <"$ready")
+    [ -n "$n" ] && break
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$ready"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 xvfb_stop() {

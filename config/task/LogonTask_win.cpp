@@ -32,6 +32,12 @@ bool EndedWell(const ElevatedRun& run, const std::string& parameters, const std:
   return run.exitCode == 0u;
 }
 
+// A failure's log line, with the system's reason where it gave one.
+std::string WithReason(std::string text, std::uint32_t error) {
+  if (error) text += ": " + SystemErrorMessage(error);
+  return text;
+}
+
 // Logs why the task cannot be registered, and gives the line for the user.
 std::string CannotRegister(const std::string& logFile, const std::string& reason) {
   const std::string text = TaskRegistrationFailureText(reason);
@@ -74,13 +80,18 @@ std::optional<std::string> RegisterLogonTask(const std::string& userName, const 
     const UniqueFile held = HoldFileUnchanged(xmlFile, written);
     if (held) run = launch(SystemSchtasks(), parameters);
     if (!run) {
-      WriteToLog(logFile, "Create task error");
+      WriteToLog(logFile, WithReason("Create task error", run.launchError));
       return {};
     }
   }
-  if (!::DeleteFileA(xmlFile.c_str())) WriteToLog(logFile, "Delete xml file error");
+  if (!::DeleteFileA(xmlFile.c_str())) WriteToLog(logFile, WithReason("Delete xml file error", ::GetLastError()));
   if (EndedWell(run, parameters, logFile)) {
-    WriteTaskRecord(TaskRecordText(userName, sid, command, kTaskRunLevel, DateIn(written)));
+    try {
+      WriteTaskRecord(TaskRecordText(userName, sid, command, kTaskRunLevel, DateIn(written)));
+    } catch (const WinError& error) {
+      // The task is there; without its record the next Save & Exit registers it again.
+      WriteToLog(logFile, std::string("The logon task is registered, but its record cannot be kept: ") + error.what());
+    }
   }
   return {};
 }
@@ -93,7 +104,7 @@ void RemoveLogonTask(const std::string& userName, const std::string& logFile, co
     const std::string parameters = DeleteTaskParameters(userName);
     const ElevatedRun run = launch(SystemSchtasks(), parameters);
     if (!run) {
-      WriteToLog(logFile, "Delete task error: " + std::string(kTaskName));
+      WriteToLog(logFile, WithReason("Delete task error: " + std::string(kTaskName), run.launchError));
       return;
     }
     removed = EndedWell(run, parameters, logFile);
@@ -103,7 +114,7 @@ void RemoveLogonTask(const std::string& userName, const std::string& logFile, co
   const std::string parameters = DeleteTaskFolderParameters(userName);
   const ElevatedRun run = launch(SystemSchtasks(), parameters);
   if (!run) {
-    WriteToLog(logFile, "Delete task folder error: " + userName);
+    WriteToLog(logFile, WithReason("Delete task folder error: " + userName, run.launchError));
     return;
   }
   EndedWell(run, parameters, logFile);

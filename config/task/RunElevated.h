@@ -27,6 +27,9 @@ struct ElevatedRun {
   std::optional<std::uint32_t> exitCode;
   // Set when the program had not ended by the deadline: the deadline.
   std::optional<std::chrono::seconds> gaveUpAfter;
+  // Why the launch failed, where the system said (ERROR_CANCELLED for a
+  // declined prompt); 0 otherwise.
+  std::uint32_t launchError = 0;
 };
 
 // Runs a program elevated and hidden and waits until it has ended or the

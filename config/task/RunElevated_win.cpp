@@ -30,7 +30,11 @@ ElevatedRun RunElevated(const std::string& programFile, const std::string& param
   info.lpFile = programFile.c_str();
   info.lpParameters = parameters.c_str();
   info.nShow = SW_HIDE;
-  if (!::ShellExecuteExA(&info)) return ElevatedRun(false);
+  if (!::ShellExecuteExA(&info)) {
+    ElevatedRun failed(false);
+    failed.launchError = ::GetLastError();
+    return failed;
+  }
   ElevatedRun run;
   run.launched = true;
   const UniqueKernelHandle process(info.hProcess);

@@ -3,7 +3,6 @@
 
 #include "task/TaskDefinition.h"
 #include "win/Files.h"
-#include "win/UniqueHandle.h"
 #include "win/WinError.h"
 
 std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
@@ -13,9 +12,6 @@ std::string CreateTaskXml(const std::string& fileName, const std::string& userNa
   const std::string xml =
       BuildTaskXml({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond}, userName, account, command,
                    sid);
-  const UniqueFile file(
-      ::CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw WinError("Cannot create file \"" + fileName + "\"", ::GetLastError());
-  if (!WriteAll(file.get(), xml)) throw WinError("Cannot write file \"" + fileName + "\"", ::GetLastError());
+  if (!WriteNewFile(fileName, xml)) throw WinError("Cannot write file \"" + fileName + "\"", ::GetLastError());
   return xml;
 }

@@ -86,6 +86,6 @@ TaskSighting LookUpLogonTask(const std::string& userName);
 inline constexpr const char* kTaskRecordValue = "RegisteredTask";
 // Empty when there is none.
 std::string ReadTaskRecord();
-// A record that cannot be written or cleared costs one prompt more, nothing else.
+// Raises a WinError where the record cannot be written.
 void WriteTaskRecord(const std::string& record);
 void ClearTaskRecord();

@@ -37,10 +37,7 @@ class MessageWindow : public TModalWindow {
  private:
   // The text's size in 96-dpi units, wrapped at about 400.
   static std::pair<int, int> TextSize(const std::string& text) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    const UniqueGdiObject font(::CreateFontIndirectA(&metrics.lfMessageFont));
+    const UniqueGdiObject font(CreateMessageFont());
     RECT bounds{0, 0, Scale(400), 0};
     if (const HDC screen = ::GetDC(nullptr)) {
       const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });

@@ -26,6 +26,10 @@ struct WindowShape {
   const char* icon = nullptr;
 };
 
+// The system's message font, as dialogs use it; none where the system does not
+// say which.
+HFONT CreateMessageFont(bool underline = false);
+
 // Notification codes a Link control sends in WM_COMMAND.
 inline constexpr int kLinkMouseDown = 0x4001;
 inline constexpr int kLinkMouseEnter = 0x4002;

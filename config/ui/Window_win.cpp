@@ -14,13 +14,7 @@ constexpr const char* kPanelClass = "QuorvanePanel";
 
 // The system's message font, as dialogs use it, or `choice`.
 HFONT CreateChosenFont(const FontChoice& choice, bool underline) {
-  if (choice.face.empty()) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
-    metrics.lfMessageFont.lfUnderline = underline;
-    return ::CreateFontIndirectA(&metrics.lfMessageFont);
-  }
+  if (choice.face.empty()) return CreateMessageFont(underline);
   return ::CreateFontA(choice.height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, choice.face.c_str());
 }
@@ -122,6 +116,14 @@ LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 }  // namespace
+
+HFONT CreateMessageFont(bool underline) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  metrics.lfMessageFont.lfUnderline = underline;
+  return ::CreateFontIndirectA(&metrics.lfMessageFont);
+}
 
 int ScreenPixelsPerInch() {
   const HDC screen = ::GetDC(nullptr);

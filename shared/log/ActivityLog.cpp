@@ -21,13 +21,7 @@ std::string BuildBoundedLogEntry(std::string_view date, std::string_view time, s
   // What the entry takes besides its message: the timestamp, its blanks and the line break.
   const std::size_t frame = BuildLogEntry(date, time, "").size();
   const std::size_t room = longest > frame + note.size() ? longest - frame - note.size() : 0;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < message.size();) {
-    const std::size_t next = i + (leadBytes(static_cast<unsigned char>(message[i])) ? 2 : 1);
-    if (next > room || next > message.size()) break;
-    i = kept = next;
-  }
-  std::string cut(message.substr(0, kept));
+  std::string cut(message.substr(0, WholeCharactersWithin(message, room, leadBytes)));
   cut += note;
   return BuildLogEntry(date, time, cut);
 }

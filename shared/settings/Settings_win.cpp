@@ -14,7 +14,9 @@ std::string CurrentFolder() { return IncludeTrailingBackslash(CurrentDirectory()
 TSettings::TSettings() : AppPath(CurrentFolder()) {}
 
 void TSettings::LoadSettings() {
-  TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+  // Read access alone: a key the user may read but not change still holds the
+  // user's settings, and only a save to it has to fail.
+  TRegistryX registry(HKEY_CURRENT_USER, KEY_READ);
   if (!registry.OpenKey(kSettingsKey, false)) return;
   AppPath = IncludeTrailingBackslash(registry.ReadStringDef("Path", CurrentDirectory()), AnsiLeadBytes());
   if (!IsValidPathName(AppPath)) AppPath = CurrentFolder();

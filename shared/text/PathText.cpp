@@ -1,18 +1,18 @@
 #include "text/PathText.h"
 
-namespace {
-
-// Calls `visit(offset, byte)` for the first byte of every character.
-template <typename Visit>
-void ForEachCharacter(std::string_view text, const LeadBytes& leadBytes, Visit visit) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    visit(i, byte);
-    if (leadBytes(byte)) ++i;  // a lead byte at the very end stands alone
-  }
+std::size_t WholeCharactersWithin(std::string_view text, std::size_t room, const LeadBytes& leadBytes) {
+  std::size_t kept = 0;
+  bool full = false;
+  ForEachCharacter(text, leadBytes, [&](std::size_t i, unsigned char byte) {
+    const std::size_t end = i + (leadBytes(byte) ? 2 : 1);
+    if (full || end > room || end > text.size()) {
+      full = true;
+      return;
+    }
+    kept = end;
+  });
+  return kept;
 }
-
-}  // namespace
 
 bool IsValidPathName(std::string_view text, const LeadBytes& leadBytes) {
   bool valid = true;

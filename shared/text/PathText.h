@@ -29,6 +29,21 @@ class LeadBytes {
   std::array<bool, 256> table_{};
 };
 
+// Calls `visit(offset, byte)` with the first byte of every character of the
+// text; a lead byte at its very end stands alone.
+template <typename Visit>
+void ForEachCharacter(std::string_view text, const LeadBytes& leadBytes, Visit visit) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    visit(i, byte);
+    if (leadBytes(byte)) ++i;
+  }
+}
+
+// How many bytes of the text's whole characters fit into `room` bytes: a cut
+// there never splits a double-byte character.
+std::size_t WholeCharactersWithin(std::string_view text, std::size_t room, const LeadBytes& leadBytes);
+
 // True when the text holds none of "*", "?" and "|".
 bool IsValidPathName(std::string_view text, const LeadBytes& leadBytes);
 // The same in the ANSI code page (PathText_win.cpp).

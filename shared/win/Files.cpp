@@ -10,13 +10,6 @@ DWORD AttributesOf(const std::string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  const UniqueFile file(
-      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  // On disk before it replaces anything: a crash after the move must not leave an empty file.
-  return file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
-}
-
 UniqueFile OpenForReading(const std::string& path, DWORD shareMode) {
   return UniqueFile(
       ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -76,6 +69,13 @@ std::string SystemDirectory() {
   char path[MAX_PATH] = {};
   const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
   return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  const UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // On disk before it replaces anything: a crash after the move must not leave an empty file.
+  return file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
 }
 
 bool WriteAll(HANDLE target, std::string_view bytes) {

@@ -35,5 +35,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 // write, replace or delete it while the handle lives; none unless it holds
 // exactly `expected` now.
 UniqueFile HoldFileUnchanged(const std::string& path, std::string_view expected);
+// Creates the file, or empties one that is there, and writes the bytes to the
+// disk; false when any step failed, and GetLastError tells why.
+bool WriteNewFile(const std::string& path, std::string_view bytes);
 // Writes all the bytes to a file or pipe; false when any of them did not go.
 bool WriteAll(HANDLE target, std::string_view bytes);

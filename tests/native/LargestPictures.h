@@ -1,6 +1,6 @@
 #pragma once
 // The largest pictures of each kind that phones, editors and web services
-// make, made by the tests, and what the README states decoding each holds at
+// make, made by the tests, and what docs/pictures-and-memory.md states decoding each holds at
 // most: its result, its working set, and room for the allocator and the
 // libraries' own state.
 

@@ -11,7 +11,7 @@
 namespace {
 
 // The three lines PowerShell is given, whole, as tests/native/data holds them
-// (the README quotes the same files).
+// (docs/lock-screen.md quotes the same files).
 TEST(PowerShellCommandsTest, TheCommandLinesAreTheFixedTextsWithThePathsSplicedIn) {
   EXPECT_EQ(kQueryCommandLine, ReadTestLine("powershell-query.txt"));
   const auto set = BuildSetCommandLine("C:\\Apps\\Lock\\", "D:\\Pics\\a.jpg", CodecFor(1252));
@@ -20,8 +20,8 @@ TEST(PowerShellCommandsTest, TheCommandLinesAreTheFixedTextsWithThePathsSplicedI
   const auto asTask = BuildAsTaskSetCommandLine("D:\\Pics\\a.jpg", CodecFor(1252));
   ASSERT_TRUE(asTask);
   EXPECT_EQ(*asTask, ReadTestLine("powershell-astask-set.txt"));
-  // The README quotes it for the user who wants to try it by hand.
-  EXPECT_NE(ReadTestData("../../../README.md").find("\n" + *asTask + "\n"), std::string::npos);
+  // docs/lock-screen.md quotes it for the user who wants to try it by hand.
+  EXPECT_NE(ReadTestData("../../../docs/lock-screen.md").find("\n" + *asTask + "\n"), std::string::npos);
 }
 
 // A path in one code page, and whether it can reach PowerShell unchanged.

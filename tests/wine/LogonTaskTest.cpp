@@ -191,6 +191,22 @@ TEST_F(LogonTaskTest, AFailedCreateLaunchIsLoggedAndLeavesTheFile) {
   ::DeleteFileA(XmlFile().c_str());
 }
 
+// A launch the system refused says why in the same line: a declined prompt
+// gives ERROR_CANCELLED.
+TEST_F(LogonTaskTest, AFailedLaunchLogsTheSystemsReason) {
+  const auto declined = [](const std::string&, const std::string&) {
+    ElevatedRun run(false);
+    run.launchError = ERROR_CANCELLED;
+    return run;
+  };
+  const std::string reason = ": " + SystemErrorMessage(ERROR_CANCELLED);
+  RegisterLogonTask(user_, app_, log_, declined);
+  RemoveLogonTask(user_, log_, declined);
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"Create task error" + reason,
+                                                         "Delete task error: Quorvane" + reason}));
+  ::DeleteFileA(XmlFile().c_str());
+}
+
 TEST_F(LogonTaskTest, ADefinitionFileThatStaysAfterTheTaskIsMadeIsLogged) {
   UniqueFile keeper;  // another reader that does not let it be deleted
   RegisterLogonTask(user_, app_, log_, [&](const std::string&, const std::string&) {
@@ -198,7 +214,8 @@ TEST_F(LogonTaskTest, ADefinitionFileThatStaysAfterTheTaskIsMadeIsLogged) {
     return true;
   });
   ASSERT_TRUE(keeper);
-  EXPECT_EQ(LogMessages(log_), std::vector<std::string>{"Delete xml file error"});
+  EXPECT_EQ(LogMessages(log_),
+            std::vector<std::string>{"Delete xml file error: " + SystemErrorMessage(ERROR_SHARING_VIOLATION)});
   keeper.reset();
   ::DeleteFileA(XmlFile().c_str());
 }
@@ -345,6 +362,20 @@ TEST_F(LogonTaskTest, SchtasksExitCodesAreLoggedAndDecideTheRecord) {
     }
     EXPECT_EQ(ReadTaskRecord(), expected);
   }
+}
+
+// A task registered whose record cannot be kept (a settings key the user may
+// only read) is said in the log: the next Save & Exit registers it again.
+TEST_F(LogonTaskTest, ARecordThatCannotBeKeptIsLogged) {
+  StoreSetting("Random", DwordValue(1));
+  ASSERT_TRUE(LetSettingsKeyOnlyBeRead());
+  RegisterLogonTask(user_, app_, log_, ThroughTheDouble());
+  const auto logged = LogMessages(log_);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("The logon task is registered, but its record cannot be kept: ", 0), 0u) << logged[0];
+  EXPECT_NE(logged[0].find(SystemErrorMessage(ERROR_ACCESS_DENIED)), std::string::npos) << logged[0];
+  EXPECT_EQ(ReadTaskRecord(), "");
+  ClearSettingsKey();
 }
 
 // An elevated schtasks.exe cannot be ended from here: past the deadline it is

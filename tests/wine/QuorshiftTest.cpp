@@ -1098,7 +1098,7 @@ TEST_F(WholePictureTest, NoCopyIsMadeForASetThatAPolicyStops) {
 
 // The largest pictures phones, editors and web services make, on a 1024 x 768
 // screen of their own: each is decoded for the copy, the copy shows it, and
-// quorshift's peak working set stays within the bound the README states for
+// quorshift's peak working set stays within the bound docs/pictures-and-memory.md states for
 // the decode (LargestPictures.h) above what a run on a small picture takes.
 class LargestPictureTest : public WholePictureTest {
  protected:

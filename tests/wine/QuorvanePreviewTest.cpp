@@ -134,7 +134,7 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
 
 // The largest pictures phones, editors and web services make, as the current
 // image: the preview shows each, and the window's peak working set stays
-// within the bound the README states for decoding it for the preview's box
+// within the bound docs/pictures-and-memory.md states for decoding it for the preview's box
 // (LargestPictures.h), and the preview's one copy of the result composed over
 // the window's colour, above what the window takes with a small picture.
 TEST_F(QuorvaneTest, ThePreviewOfTheLargestPicturesStaysWithinItsStatedMemory) {

@@ -153,6 +153,21 @@ TEST_F(SettingsTest, AFailedWriteRaisesAnErrorNamingTheValue) {
   EXPECT_FALSE(Read("ImageDir").has_value());
 }
 
+// A key the user may read but not change (an administrator's lock on it, a
+// profile copied from elsewhere): both programs still take its values, and only
+// a save fails.
+TEST_F(SettingsTest, AKeyThatMayOnlyBeReadIsLoaded) {
+  StoreSetting("ImageDir", TextValue("D:\\Pics"));
+  StoreSetting("Random", DwordValue(1));
+  ASSERT_TRUE(LetSettingsKeyOnlyBeRead()) << "without it the case shows nothing";
+
+  TSettings settings;
+  settings.LoadSettings();
+  EXPECT_TRUE(settings.RandomImage);
+  EXPECT_EQ(settings.ImageDir, "D:\\Pics");
+  EXPECT_THROW(settings.SaveSettings(), WinError);
+}
+
 // Windows refuses a lasting key below a volatile one: the settings cannot be
 // kept, and the window says so rather than losing them in silence.
 TEST_F(SettingsTest, AKeyThatCannotBeCreatedRaisesAnErrorNamingTheKey) {

@@ -343,6 +343,27 @@ void StoreSetting(const char* name, const StoredValue& value) {
 
 void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
 
+bool LetSettingsKeyOnlyBeRead() {
+  constexpr const char* kKey = "SOFTWARE\\Tolvenark\\Quorvane";
+  UniqueKey key;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, key.put()) != ERROR_SUCCESS) return false;
+  alignas(ACL) BYTE aclBuffer[128];
+  auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+  alignas(SID) BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD sidSize = sizeof everyone;
+  SECURITY_DESCRIPTOR descriptor;
+  if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION) ||
+      !::CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize) ||
+      !::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | DELETE | WRITE_DAC, everyone) ||
+      !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+      ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  UniqueKey writable;
+  return ::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, writable.put()) != ERROR_SUCCESS;
+}
+
 namespace {
 
 using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);

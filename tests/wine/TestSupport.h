@@ -115,6 +115,10 @@ StoredValue DwordValue(std::uint32_t value);
 void StoreSetting(const char* name, const StoredValue& value);
 // Removes HKCU\SOFTWARE\Tolvenark and everything below it.
 void ClearSettingsKey();
+// Gives the settings key (which must exist) a DACL that lets everyone read it,
+// delete it and change its DACL, and nothing else: no value can be written.
+// False where it could not be set, or where the key still takes a write.
+bool LetSettingsKeyOnlyBeRead();
 // Removes the list of excluded pictures from the local data folder, whether a
 // file (read-only too) or a folder of its name.
 void RemoveExcludedPicturesList();
