@@ -496,8 +496,15 @@ LockScreenMode TLockScreenForm::ShowLockScreenMode() {
 }
 
 void TLockScreenForm::OpenLockScreenSettings() {
-  const HINSTANCE result = ::ShellExecuteA(Handle(), "open", kLockScreenSettingsUri, nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(result) <= 32) {
+  SHELLEXECUTEINFOA open{};
+  open.cbSize = sizeof open;
+  // The shell's own error box would come before this window's, which says where to go instead.
+  open.fMask = SEE_MASK_FLAG_NO_UI;
+  open.hwnd = Handle();
+  open.lpVerb = "open";
+  open.lpFile = kLockScreenSettingsUri;
+  open.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExA(&open)) {
     ShowMessage("The lock screen settings cannot be opened here: choose \"Picture\" under Settings > "
                 "Personalization > Lock screen.");
   }

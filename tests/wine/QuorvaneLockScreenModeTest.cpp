@@ -197,4 +197,23 @@ TEST_F(QuorvaneModeTest, APolicyAndSpotlightShowThePolicysLineAlone) {
   EXPECT_FALSE(LinkShown());
 }
 
+// Where nothing opens ms-settings: (Windows without the Settings app, as
+// Wine), the link says where to choose instead.
+TEST_F(QuorvaneModeTest, WhereTheSettingsCannotBeOpenedTheLinkSaysWhereToGo) {
+  ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSchemeKey);
+  SetMode(LockScreenMode::Slideshow);
+  Start("");
+  WaitForStartup();
+  ASSERT_TRUE(LinkShown());
+  ::PostMessageA(Item(kLockScreenSettingsLink), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no message";
+  const std::string message = TextOf(FindControl(box, kMessageTextId));
+  EXPECT_NE(message.find("Settings > Personalization > Lock screen"), std::string::npos) << message;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+}
+
 }  // namespace
