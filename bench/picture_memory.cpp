@@ -1,4 +1,6 @@
-// The largest pictures of each kind (tests/native/LargestPictures.h), made and
+// The largest pictures of each kind (tests/native/LargestPictures.h), and the
+// 57-byte PNGs whose one chunk claims almost 1 GiB (claims-tEXt.png, …: their
+// decode is refused, within the bound of their 64 x 48 pixels), made and
 // decoded with the programs' decoders, one step a process, so that each
 // decode's peak memory is its own process's:
 //   picture_memory make DIR SHRINK         writes the pictures into DIR (those not there yet)
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "LargestPictures.h"
 #include "picture/DecodedPicture.h"
@@ -26,6 +29,17 @@ std::optional<LargePicture> Named(const std::string& path, int shrink) {
   return std::nullopt;
 }
 
+constexpr const char* kClaimsPrefix = "claims-";
+
+bool IsClaimingPng(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1).rfind(kClaimsPrefix, 0) == 0;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,8 +50,7 @@ int main(int argc, char** argv) {
       const std::string path = std::string(argv[2]) + "/" + picture.file;
       if (std::ifstream(path).good()) continue;
       const auto bytes = picture.make();
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      WriteFile(path, bytes);
       if (shrink > 1) {
         std::printf("%s: shrunk from %s to %d x %d, %.1f KiB\n", path.c_str(), picture.name, picture.width,
                     picture.height, bytes.size() / 1024.0);
@@ -45,6 +58,14 @@ int main(int argc, char** argv) {
         std::printf("%s: %s, %.1f KiB\n", path.c_str(), picture.name, bytes.size() / 1024.0);
       }
     }
+    for (const std::string& type : kChunksReadWhole) {
+      WriteFile(std::string(argv[2]) + "/" + kClaimsPrefix + type + ".png", PngClaimingAHugeChunk(type));
+    }
+    return 0;
+  }
+  if (argc == 6 && std::strcmp(argv[1], "bound") == 0 && IsClaimingPng(argv[2])) {
+    // What the header states: a picture of 64 x 48 pixels, and the room.
+    std::printf("%lld 64 48\n", 4LL * 64 * 48 + kDecodeRoom);
     return 0;
   }
   if (argc == 6 && std::strcmp(argv[1], "bound") == 0) {
@@ -59,7 +80,7 @@ int main(int argc, char** argv) {
   const std::string path = argv[2];
   const TargetSize target{std::atoi(argv[3]), std::atoi(argv[4])};
   try {
-    const DecodedPicture picture = DecodePixelsFromFile(RequireFormatForExtension(path), path, target);
+    const DecodedPicture picture = DecodePixelsFromFile(FormatToDecode(path), path, target);
     std::printf("%d %d\n", picture.width, picture.height);
   } catch (const QuorvaneError& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -2,7 +2,9 @@
 """Prints the peak memory of decoding the largest pictures of each kind - a
 10000 x 10000 Adam7 PNG of one bit, an interlaced GIF of that size, a
 48-million-pixel progressive JPEG with colour at full resolution and a
-200-million-pixel baseline JPEG (tests/native/LargestPictures.h) - with the
+200-million-pixel baseline JPEG (tests/native/LargestPictures.h) - and of
+the 57-byte PNGs whose text, sPLT, pCAL or sCAL chunk claims almost 1 GiB
+(refused, within the bound of the 64 x 48 pixels they state) with the
 programs' decoders, for the preview's 384 x 240 box and for a 3840 x 2160
 screen (the whole picture's copy), against the bound docs/pictures-and-memory.md states for
 each decode. Each decode runs in a process of its own; its start-up (a decode
@@ -26,15 +28,17 @@ from picture_build import CONVERT, ROOT, WORK, build_picture_program
 PROGRAM = WORK / "picture_memory"
 SHRINK = 40 if SMOKE else 1
 FILES = ["interlaced.png", "interlaced.gif", "progressive.jpg", "baseline.jpg"]
+CLAIMS = [f"claims-{kind}.png" for kind in ("tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT")]
 TARGETS = [("preview", 384, 240), ("4K screen", 3840, 2160)]
 MIB = 2 ** 20
 
 
-def peak(*args):
-    """Peak resident size in bytes of one run of the program, and its output."""
+def peak(*args, refused=False):
+    """Peak resident size in bytes of one run of the program, and its output;
+    `refused`: the decode must fail (exit 1), else it must succeed."""
     done = subprocess.run(["/usr/bin/time", "-f", "%M", str(PROGRAM), *map(str, args)], capture_output=True,
                           text=True)
-    if done.returncode != 0:
+    if done.returncode != (1 if refused else 0):
         raise SystemExit(f"{args} failed: {done.stderr}")
     return int(done.stderr.strip().splitlines()[-1]) * 1024, done.stdout.split()
 
@@ -50,10 +54,10 @@ def main():
     print(f"start-up (an 8 x 8 JPEG): {start / MIB:.1f} MiB, subtracted below")
     print(f"{'picture':<17} {'file':>9} {'target':<10} {'decoded':>11} {'peak':>9} {'bound':>9}  peak/bound")
     worst = 0.0
-    for name in FILES:
+    for name in FILES + CLAIMS:
         path = pictures / name
         for target, width, height in TARGETS:
-            used, _ = peak("load", path, width, height)
+            used, _ = peak("load", path, width, height, refused=name in CLAIMS)
             stated = subprocess.run([str(PROGRAM), "bound", str(path), str(width), str(height), str(SHRINK)],
                                     check=True, capture_output=True, text=True).stdout
             bound, out_width, out_height = (int(v) for v in stated.split())

@@ -79,10 +79,20 @@ open(f'{seeds}/exif-after-frame.jpg', 'wb').write(baseline[:after] + b'\xff\xe1'
                                                   block + baseline[after:])
 png = open(f'{seeds}/palette.png', 'rb').read()
 open(f'{seeds}/chunk-before-ihdr.png', 'wb').write(png[:8] + chunk(b'quUx', b'123') + png[8:])
+# 57 bytes: a 64 x 48 IHDR, then one chunk that claims almost 1 GiB and holds
+# 16 bytes, of each kind libpng would read whole into a buffer of that length.
+ihdr = chunk(b'IHDR', struct.pack('>IIBBBBB', 64, 48, 8, 2, 0, 0, 0))
+for kind in (b'tEXt', b'zTXt', b'iTXt', b'pCAL', b'sCAL', b'sPLT'):
+    open(f'{seeds}/claims-{kind.decode()}.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + ihdr + struct.pack('>I', 0x3FFFFFF0) +
+                                                        kind + b'Comment\0sixteen')
 PY
 
 # The time-out fits the largest picture the decoders take: 100 million pixels,
 # which 64 KB of GIF or PNG can hold, took up to 6 s per input here under the
 # sanitizers (a 58 KB GIF of 32,768 x 2,600 pixels, on 2 loaded cores).
-"$out/picture_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=60 \
+# No one allocation may pass the most a decode holds (a JPEG's 384 MiB of
+# coefficients and libjpeg's 32 MiB of buffers, kMaxJpegCoefficientBytes and
+# kJpegBufferBytes; 100 million pixels of 4 bytes for the others), with room
+# over: a length a file claims that reaches an allocation is reported.
+"$out/picture_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=60 \
   -artifact_prefix="$out/crashes/" -print_final_stats=1 "$out/corpus" "$s"

@@ -7,10 +7,10 @@
 #include "win/Files.h"
 
 std::string ReportedTempDirectory() {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathA(MAX_PATH + 1, path);
-  if (length == 0 || length > MAX_PATH) return {};
-  return std::string(path, length);
+  std::string path = TextFromSizedCall([](char* buffer, DWORD size) { return ::GetTempPathA(size, buffer); });
+  // Longer than the ANSI file calls take: no file could be written there.
+  if (path.size() > MAX_PATH) return {};
+  return path;
 }
 
 std::string GetTempDirectory() {

@@ -24,8 +24,9 @@ UniqueEnhMetaFile LoadWindowsMetafile(const std::string& path) {
 }  // namespace
 
 void TPicture::LoadFromFile(const std::string& path, TargetSize target, std::optional<TargetSize> wholeOnScreen) {
-  const PictureFormat format = RequireFormatForExtension(path);
+  RequireFormatForExtension(path);
   if (!FileExists(path)) RefusePicture(path, "the file does not exist");
+  const PictureFormat format = FormatToDecode(path);
   // Everything is loaded aside first: a refusal leaves the picture as it was.
   TPicture loaded;
   switch (format) {

@@ -37,7 +37,7 @@ TargetSize PrimaryScreenSize() {
 // What fails here is the decoding: the rendering only shapes what it is given.
 std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize screen) {
   try {
-    return RenderWholePictureFromFile(RequireFormatForExtension(picture), picture, screen.width, screen.height, true);
+    return RenderWholePictureFromFile(FormatToDecode(picture), picture, screen.width, screen.height, true);
   } catch (const std::exception& error) {
     throw StepFailure("decoding", error.what());
   }
@@ -45,12 +45,11 @@ std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize 
 
 // Judged from the header alone, without a decode: a picture already upright
 // and of the screen's shape would be shown unchanged. A header that cannot be
-// read, or that names another format than the file's name (the decoder goes
-// by the name), leaves the picture to the decode.
+// read leaves the picture to the decode, which goes by the content as the
+// header does.
 bool ShownAsItIs(const std::string& picture, TargetSize screen) {
   const auto header = ReadPictureHeaderFromFile(picture);
-  return header && header->format == FormatForExtension(picture) &&
-         LayOutWholePicture(header->width, header->height, header->orientation, screen.width, screen.height).asIs;
+  return header && LayOutWholePicture(header->width, header->height, header->orientation, screen.width, screen.height).asIs;
 }
 
 std::string CopyFolder() {

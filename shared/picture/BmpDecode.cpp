@@ -8,12 +8,14 @@
 #include <cstring>
 #include <limits>
 
+#include "picture/BmpKinds.h"
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
 
 namespace {
 
-constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+constexpr std::uint32_t kRgb = kBmpRgb, kRle8 = kBmpRle8, kRle4 = kBmpRle4, kBitFields = kBmpBitFields,
+                        kAlphaBitFields = kBmpAlphaBitFields;
 constexpr std::uint32_t kCoreHeader = 12;
 constexpr std::size_t kFileHeader = 14;
 
@@ -48,7 +50,8 @@ class Reader {
   std::uint64_t offset_ = 0;
 };
 
-// A channel given by a bit mask of a 16- or 32-bit pixel, scaled to 8 bits.
+// A channel given by a bit mask of a 16- or 32-bit pixel, scaled to 8 bits
+// to the nearest step, as the reference decoders widen it.
 struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
@@ -60,7 +63,7 @@ struct Channel {
   }
   std::uint8_t Of(std::uint32_t pixel) const {
     if (!max) return 0;
-    return static_cast<std::uint8_t>(std::uint64_t{(pixel & mask) >> shift} * 255 / max);
+    return static_cast<std::uint8_t>((std::uint64_t{(pixel & mask) >> shift} * 255 + max / 2) / max);
   }
 };
 
@@ -109,11 +112,10 @@ Header ReadHeaders(Reader& reader, std::string_view name) {
 
   const auto& c = header.compression;
   const int b = header.bits;
-  const bool known = (c == kRgb && (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32)) ||
-                     (c == kRle8 && b == 8) || (c == kRle4 && b == 4) ||
-                     ((c == kBitFields || c == kAlphaBitFields) && (b == 16 || b == 32));
-  if (!known) RefusePicture(name, "the BMP's kind of pixels is not supported");
-  if ((c == kRle8 || c == kRle4) && !header.bottomUp) RefusePicture(name, "a compressed BMP cannot run top-down");
+  if (!BmpPixelsDecoded(c, b, header.bottomUp)) {
+    if ((c == kRle8 || c == kRle4) && !header.bottomUp) RefusePicture(name, "a compressed BMP cannot run top-down");
+    RefusePicture(name, "the BMP's kind of pixels is not supported");
+  }
 
   std::uint32_t masks[3] = {0, 0, 0};
   if (c == kBitFields || c == kAlphaBitFields) {
@@ -152,7 +154,9 @@ class RowSink {
  public:
   RowSink(const Header& header, TargetSize target)
       : header_(header), row_(BlackRow(header.width)), black_(row_) {
-    reducer_.Start(header.width, header.height, target);
+    // Rows from the bottom: the band left short is the first, so that the
+    // picture is banded from its top as every other kind.
+    reducer_.Start(header.width, header.height, target, header.bottomUp);
   }
   std::uint8_t* Row() { return row_.data(); }
   void SetIndex(int x, unsigned index) {

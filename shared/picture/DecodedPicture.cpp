@@ -1,6 +1,7 @@
 #include "picture/DecodedPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -12,6 +13,29 @@ std::size_t MemorySource::Read(std::uint8_t* out, std::size_t count) {
   if (taken > 0) std::memcpy(out, bytes_.data() + offset_, taken);
   offset_ += taken;
   return taken;
+}
+
+std::size_t MemorySource::Skip(std::size_t count) {
+  const std::size_t taken = std::min(count, bytes_.size() - offset_);
+  offset_ += taken;
+  return taken;
+}
+
+std::size_t ByteSource::Skip(std::size_t count) {
+  std::array<std::uint8_t, 4096> scratch;
+  std::size_t skipped = 0;
+  while (skipped < count) {
+    const std::size_t piece = ReadFully(*this, scratch.data(), std::min(count - skipped, scratch.size()));
+    if (piece == 0) break;
+    skipped += piece;
+  }
+  return skipped;
+}
+
+std::size_t StreamSource::Skip(std::size_t count) {
+  if (stream_.good() && stream_.seekg(static_cast<std::streamoff>(count), std::ios::cur)) return count;
+  stream_.clear(stream_.rdstate() & ~std::ios::failbit);
+  return ByteSource::Skip(count);
 }
 
 std::size_t ReadFully(ByteSource& source, std::uint8_t* out, std::size_t count) {
@@ -44,6 +68,29 @@ PictureFormat RequireFormatForExtension(std::string_view fileName) {
   const auto format = FormatForExtension(fileName);
   if (!format) RefusePicture(fileName, "the file's extension names no picture format that can be shown");
   return *format;
+}
+
+std::optional<PictureFormat> FormatOfSignature(std::uint8_t first, std::uint8_t second) {
+  static constexpr struct {
+    std::uint8_t first, second;
+    PictureFormat format;
+  } kSignatures[] = {{0xFF, 0xD8, PictureFormat::Jpeg},
+                     {0x89, 'P', PictureFormat::Png},
+                     {'G', 'I', PictureFormat::Gif},
+                     {'B', 'M', PictureFormat::Bmp}};
+  for (const auto& signature : kSignatures) {
+    if (first == signature.first && second == signature.second) return signature.format;
+  }
+  return std::nullopt;
+}
+
+PictureFormat FormatToDecode(const std::string& path) {
+  const PictureFormat named = RequireFormatForExtension(path);
+  std::ifstream file(path, std::ios::binary);
+  std::uint8_t start[2] = {};
+  StreamSource source(file);
+  if (!file || ReadFully(source, start, sizeof start) < sizeof start) return named;
+  return FormatOfSignature(start[0], start[1]).value_or(named);
 }
 
 void RefusePicture(std::string_view name, std::string_view cause) {

@@ -55,6 +55,16 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName);
 // The same, refusing a name whose extension names no format.
 PictureFormat RequireFormatForExtension(std::string_view fileName);
 
+// JPEG, PNG, GIF or BMP, by a file's first two bytes (FF D8, 89 "P", "GI",
+// "BM"); nothing for any other.
+std::optional<PictureFormat> FormatOfSignature(std::uint8_t first, std::uint8_t second);
+
+// The format a file is decoded by: among the names RequireFormatForExtension
+// takes (it refuses the others), the format its content starts with where
+// that is one of the four above (a PNG named .jpg is a PNG, as the header
+// reader takes it), else the one its name names.
+PictureFormat FormatToDecode(const std::string& path);
+
 // Raises QuorvaneError("Cannot load <name>: <cause>").
 [[noreturn]] void RefusePicture(std::string_view name, std::string_view cause);
 // The one rule for a picture's size: no side of no pixels, none past
@@ -77,6 +87,11 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Up to `count` bytes; fewer only at the end. Never raises.
   virtual std::size_t Read(std::uint8_t* out, std::size_t count) = 0;
+  // Passes over up to `count` bytes without handing them over: fewer only at
+  // the end, as far as the source can tell there (a file may be passed beyond
+  // its end unseen; the next read then finds the end). Never raises. Reads
+  // them, unless the source can move on without.
+  virtual std::size_t Skip(std::size_t count);
 };
 
 // As many of `count` bytes as the source holds: reads on where a source hands
@@ -88,6 +103,7 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::size_t Read(std::uint8_t* out, std::size_t count) override;
+  std::size_t Skip(std::size_t count) override;
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -101,6 +117,8 @@ class StreamSource : public ByteSource {
     stream_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
     return static_cast<std::size_t>(stream_.gcount());
   }
+  // A file's position moves on without a read.
+  std::size_t Skip(std::size_t count) override;
 
  private:
   std::istream& stream_;

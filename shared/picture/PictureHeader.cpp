@@ -1,7 +1,5 @@
 #include "picture/PictureHeader.h"
 
-#include <algorithm>
-#include <array>
 #include <fstream>
 
 #include "picture/HeaderBytes.h"
@@ -21,12 +19,8 @@ bool HeaderBytes::Read(std::uint8_t* out, std::size_t count) {
 }
 
 bool HeaderBytes::Skip(std::size_t count) {
-  std::array<std::uint8_t, 4096> scratch;
-  while (count > 0 && !failed_) {
-    const std::size_t piece = std::min(count, scratch.size());
-    Read(scratch.data(), piece);
-    count -= piece;
-  }
+  if (failed_ || count == 0) return !failed_;
+  failed_ = ++skips_ > kMaxPictureHeaderSegments || source_.Skip(count) < count;
   return !failed_;
 }
 
@@ -48,25 +42,19 @@ std::optional<PictureHeader> HeaderOfSize(PictureFormat format, std::uint64_t wi
   return PictureHeader{format, static_cast<int>(width), static_cast<int>(height), orientation};
 }
 
-namespace {
-
-struct Signature {
-  std::uint8_t first, second;
-  std::optional<PictureHeader> (*read)(HeaderBytes&);
-};
-constexpr Signature kSignatures[] = {
-    {0xFF, 0xD8, ReadJpegHeader}, {0x89, 'P', ReadPngHeader}, {'G', 'I', ReadGifHeader}, {'B', 'M', ReadBmpHeader}};
-
-}  // namespace
-
 std::optional<PictureHeader> ReadPictureHeader(ByteSource& source) {
   HeaderBytes bytes(source);
   std::uint8_t start[2];
   if (!bytes.Read(start, 2)) return std::nullopt;
-  for (const Signature& signature : kSignatures) {
-    if (start[0] == signature.first && start[1] == signature.second) return signature.read(bytes);
+  const auto format = FormatOfSignature(start[0], start[1]);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case PictureFormat::Jpeg: return ReadJpegHeader(bytes);
+    case PictureFormat::Png: return ReadPngHeader(bytes);
+    case PictureFormat::Gif: return ReadGifHeader(bytes);
+    case PictureFormat::Bmp: return ReadBmpHeader(bytes);
+    default: return std::nullopt;
   }
-  return std::nullopt;
 }
 
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes) {

@@ -104,6 +104,11 @@ DecodedPicture DecodePng(ByteSource& source, TargetSize target, std::string_view
   png_set_user_limits(png, 1000000, 1000000);
   png_set_chunk_malloc_max(png, 8 << 20);
   png_set_chunk_cache_max(png, 1000);
+  // Of the ancillary chunks only tRNS changes the pixels shown: the others
+  // (text, profiles, sPLT, pCAL…) are passed over unread. Kept, each would be
+  // read into a buffer of the length it claims, which libpng only warns of
+  // past the limit above: a file of a few bytes could make it take a gigabyte.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(png, &source, ReadBytes);
   png_set_sig_bytes(png, 8);
 

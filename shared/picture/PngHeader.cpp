@@ -1,7 +1,7 @@
 // A PNG's header: the signature, then IHDR whole and with its CRC, holding
-// values libpng takes. Before IHDR libpng passes over the chunks it neither
-// knows nor needs (ancillary ones of names it has no handler for); any other
-// chunk there it refuses. PNG's own orientation (an eXIf chunk) is not read:
+// values libpng takes. Before IHDR the decoder passes over every ancillary
+// chunk but tRNS, the only one whose content it uses; any other chunk there
+// libpng refuses. PNG's own orientation (an eXIf chunk) is not read:
 // the decoder shows every PNG as stored.
 #include <zlib.h>
 
@@ -15,9 +15,8 @@ namespace {
 constexpr std::uint8_t kSignatureRest[6] = {'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::string_view kIhdr = "IHDR";
 constexpr std::uint32_t kIhdrLength = 13;
-// The ancillary chunks libpng reads, each refused before IHDR.
-constexpr std::string_view kKnownAncillary[] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "oFFs", "pCAL", "sCAL", "pHYs",
-                                                "sBIT", "sRGB", "iCCP", "sPLT", "tEXt", "tIME", "tRNS", "zTXt", "iTXt"};
+// The one ancillary chunk the decoder reads, refused before IHDR.
+constexpr std::string_view kReadAncillary = "tRNS";
 
 // The bit depths each colour type allows: grey, RGB, palette, grey and alpha, RGBA.
 bool DepthFitsColourType(std::uint8_t depth, std::uint8_t colourType) {
@@ -35,12 +34,11 @@ bool DepthFitsColourType(std::uint8_t depth, std::uint8_t colourType) {
   }
 }
 
-// A chunk libpng steps over before IHDR: a name of four letters, ancillary
-// (its first letter lower case), none it has a handler for.
+// A chunk the decoder steps over before IHDR: a name of four letters,
+// ancillary (its first letter lower case), not tRNS.
 bool PassedOverBeforeIhdr(std::string_view name) {
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return std::all_of(name.begin(), name.end(), letter) && (name[0] & 0x20) &&
-         std::find(std::begin(kKnownAncillary), std::end(kKnownAncillary), name) == std::end(kKnownAncillary);
+  return std::all_of(name.begin(), name.end(), letter) && (name[0] & 0x20) && name != kReadAncillary;
 }
 
 // Past the chunks before IHDR: IHDR's length, or nothing at a chunk libpng

@@ -18,14 +18,14 @@ int ReductionFactor(int width, int height, TargetSize target) {
   return factor;
 }
 
-void RowReducer::Start(int width, int height, TargetSize target) {
+void RowReducer::Start(int width, int height, TargetSize target, bool shortBandFirst) {
   width_ = width;
   factor_ = ReductionFactor(width, height, target);
   outWidth_ = (width + factor_ - 1) / factor_;
   out_ = {outWidth_, 0, {}};
   out_.bgra.reserve(static_cast<std::size_t>(outWidth_) * ((height + factor_ - 1) / factor_) * 4);
   sums_.assign(static_cast<std::size_t>(outWidth_) * 5, 0);
-  rowsInBand_ = 0;
+  rowsInBand_ = shortBandFirst && height % factor_ ? factor_ - height % factor_ : 0;
 }
 
 void RowReducer::AddRow(const std::uint8_t* bgra) {

@@ -25,7 +25,10 @@ DecidingSide FitDecidingSide(int width, int height, TargetSize target);
 
 class RowReducer {
  public:
-  void Start(int width, int height, TargetSize target);
+  // `shortBandFirst`: the rows come from the bottom up, and the band of
+  // fewer rows (where the height is no whole number of bands) is the first
+  // that comes, so that the bands are those of the picture read from its top.
+  void Start(int width, int height, TargetSize target, bool shortBandFirst = false);
   // One source row of `width` BGRA pixels.
   void AddRow(const std::uint8_t* bgra);
   // A fully transparent row, at the cost of the reduced width.

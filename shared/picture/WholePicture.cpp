@@ -123,8 +123,8 @@ void BoxBlurLines(std::vector<std::uint8_t>& bgra, int lines, int length, std::p
   }
 }
 
-// The background at a small size: the picture's covering part, over black
-// where it is transparent, blurred and darkened.
+// The background at a small size: the picture's covering part, blurred and
+// darkened (the picture is opaque by now; black where it were not).
 DecodedPicture SmallBackground(const UprightView& fitted, PixelRect cover, int screenWidth, int screenHeight,
                                const RenderStepDone& stepDone) {
   const int reduction = std::max(1, std::min(screenWidth, screenHeight) / kBackgroundShortSide);
@@ -259,14 +259,41 @@ std::uint8_t* WholePictureRenderer::NextRowPlace() {
   return held_.bgra.data() + static_cast<std::size_t>(row_) * storedWidth_ * 4;
 }
 
+namespace {
+
+// Each pixel over the backdrop by its alpha, made opaque.
+void LayOverBackdrop(const std::uint8_t* from, std::uint8_t* to, int width) {
+  for (int x = 0; x < width; ++x, from += 4, to += 4) {
+    const int alpha = from[3];
+    for (int c = 0; c < 3; ++c) {
+      to[c] = static_cast<std::uint8_t>((from[c] * alpha + kTransparencyBackdrop * (255 - alpha) + 127) / 255);
+    }
+    to[3] = 255;
+  }
+}
+
+}  // namespace
+
+const std::uint8_t* WholePictureRenderer::Opaque(const std::uint8_t* bgra) {
+  const std::size_t size = static_cast<std::size_t>(storedWidth_) * 4;
+  bool opaque = true;
+  for (std::size_t i = 3; i < size && opaque; i += 4) opaque = bgra[i] == 255;
+  if (opaque) return bgra;
+  opaqueRow_.resize(size);
+  LayOverBackdrop(bgra, opaqueRow_.data(), storedWidth_);
+  return opaqueRow_.data();
+}
+
 void WholePictureRenderer::Row(const std::uint8_t* bgra) {
   if (row_ >= storedHeight_) throw QuorvaneError("The picture has more rows than it said");
   if (!shrinking_) {
     std::uint8_t* place = NextRowPlace();
     if (bgra != place) std::copy_n(bgra, static_cast<std::size_t>(storedWidth_) * 4, place);
+    LayOverBackdrop(place, place, storedWidth_);
     ++row_;
     return;
   }
+  bgra = Opaque(bgra);
   // Every stored pixel passes here once: one span at a time, summed in
   // registers (a span is at most 32,768 pixels, whose weighted sums fit
   // 32 bits).

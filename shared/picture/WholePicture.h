@@ -16,6 +16,12 @@
 inline constexpr double kBackgroundBlurShare = 0.03;
 inline constexpr int kBackgroundBrightness = 140;
 
+// The light neutral grey (each channel, of 255) that a picture's transparent
+// parts are laid over before the whole picture and its background are made,
+// as the preview lays them over the window's face: a drawing in black on
+// transparency stays a drawing, not a black screen.
+inline constexpr std::uint8_t kTransparencyBackdrop = 240;
+
 // A screen-sized, opaque picture of `stored` (its pixels as decoded, turned
 // upright by its orientation). Holds, besides the result, only a background
 // of a few hundred pixels a side.
@@ -55,6 +61,9 @@ class WholePictureRenderer final : public PictureRowSink {
     int At(int i) const { return reversed ? static_cast<int>(start.size()) - 2 - i : i; }
   };
   void EmitRow();
+  // The row with its transparent parts laid over the backdrop: itself where
+  // it is opaque, else a copy in `opaqueRow_`.
+  const std::uint8_t* Opaque(const std::uint8_t* bgra);
 
   int screenWidth_, screenHeight_;
   bool stopWhenAsIs_;
@@ -69,6 +78,7 @@ class WholePictureRenderer final : public PictureRowSink {
   bool swapsSides_ = false;
   Axis xs_, ys_;
   std::vector<std::uint64_t> sums_;
+  std::vector<std::uint8_t> opaqueRow_;
   int row_ = 0;
   int outputRow_ = 0;
   // Otherwise the stored picture, held whole.

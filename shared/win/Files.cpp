@@ -40,16 +40,7 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::string CurrentDirectory() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = ::GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data());
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length);  // too small: `length` includes the terminating NUL
-  }
+  return TextFromSizedCall([](char* buffer, DWORD size) { return ::GetCurrentDirectoryA(size, buffer); });
 }
 
 std::string ModuleFileName() {
@@ -66,9 +57,7 @@ std::string ModuleFileName() {
 }
 
 std::string SystemDirectory() {
-  char path[MAX_PATH] = {};
-  const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+  return TextFromSizedCall([](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
 }
 
 bool WriteNewFile(const std::string& path, std::string_view bytes) {

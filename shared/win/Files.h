@@ -9,6 +9,26 @@
 
 #include "win/UniqueHandle.h"
 
+// The text a Windows call writes into the buffer it is given, for the calls
+// that answer with the length written, or, where the buffer is too small, the
+// size they need with the terminating NUL (GetCurrentDirectoryA,
+// GetLongPathNameA, GetTempPathA, GetSystemDirectoryA, GetFullPathNameA):
+// `call(buffer, size)` is asked again with the size it needs. Empty where the
+// call fails.
+template <typename Call>
+std::string TextFromSizedCall(Call call) {
+  std::string text(MAX_PATH, '\0');
+  for (;;) {
+    const auto length = static_cast<std::size_t>(call(text.data(), static_cast<DWORD>(text.size())));
+    if (length == 0) return {};
+    if (length < text.size()) {
+      text.resize(length);
+      return text;
+    }
+    text.resize(length);
+  }
+}
+
 // True only for an existing entry that is not a folder; false for the empty text.
 bool FileExists(const std::string& path);
 // True only for an existing folder; false for the empty text.

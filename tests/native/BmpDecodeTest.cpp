@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,73 @@ TEST(BmpDecodeTest, EveryKindOfPixelsDecodesUpright) {
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], kExpected[i][c], 6) << "pixel " << i << " channel " << c;
     }
   }
+}
+
+// Each channel of bit fields widened to 8 bits to the nearest step, as the
+// exact value v * 255 / max rounds: every value of 5-6-5, 10-10-10 and a
+// 3-bit channel, one pixel each.
+TEST(BmpDecodeTest, BitFieldChannelsAreWidenedToTheNearestStep) {
+  const struct {
+    const char* name;
+    int bits;
+    std::vector<std::uint32_t> masks;  // red, green, blue
+  } cases[] = {
+      {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}},
+      {"10-10-10", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+      {"3-3-2", 16, {0x00E0, 0x001C, 0x0003}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int widest = 0;
+    for (const auto mask : c.masks) widest = std::max(widest, static_cast<int>(mask >> std::countr_zero(mask)));
+    // Pixel v holds v in each channel, as far as the channel holds it.
+    std::vector<std::uint8_t> pixels;
+    for (int v = 0; v <= widest; ++v) {
+      std::uint32_t pixel = 0;
+      for (const auto mask : c.masks) pixel |= (static_cast<std::uint32_t>(v) << std::countr_zero(mask)) & mask;
+      for (int i = 0; i < c.bits / 8; ++i) pixels.push_back(static_cast<std::uint8_t>(pixel >> (8 * i)));
+    }
+    while (pixels.size() % 4) pixels.push_back(0);
+    const DecodedPicture picture = DecodeBmp(
+        MakeBmp({.width = widest + 1, .height = -1, .bits = c.bits, .compression = 3, .masks = c.masks}, pixels), {},
+        "fields.bmp");
+    ASSERT_EQ(picture.width, widest + 1);
+    for (int v = 0; v <= widest; ++v) {
+      const Rgba got = PixelAt(picture, v, 0);
+      for (int channel = 0; channel < 3; ++channel) {
+        const std::uint32_t mask = c.masks[channel];
+        const double max = mask >> std::countr_zero(mask);
+        const int value = v & static_cast<int>(max);
+        EXPECT_EQ(got[channel], std::lround(value * 255.0 / max)) << "value " << value << " of " << max;
+      }
+    }
+  }
+}
+
+// A bottom-up BMP reduced is banded from its top, as the same picture stored
+// top-down: where the height is no whole number of bands, the short band is
+// the bottom one.
+TEST(BmpDecodeTest, ABottomUpPictureReducedIsBandedFromItsTop) {
+  constexpr int kWidth = 4, kHeight = 5;
+  // Row y from the top: grey 40 * y.
+  const auto rows = [](bool bottomUp) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < kHeight; ++i) {
+      const int y = bottomUp ? kHeight - 1 - i : i;
+      for (int x = 0; x < kWidth; ++x) pixels.insert(pixels.end(), 3, static_cast<std::uint8_t>(40 * y));
+    }
+    return pixels;
+  };
+  const TargetSize box{2, 2};
+  const DecodedPicture topDown =
+      DecodeBmp(MakeBmp({.width = kWidth, .height = -kHeight, .bits = 24}, rows(false)), box, "top-down.bmp");
+  const DecodedPicture bottomUp =
+      DecodeBmp(MakeBmp({.width = kWidth, .height = kHeight, .bits = 24}, rows(true)), box, "bottom-up.bmp");
+  ASSERT_LT(topDown.height, kHeight) << "not reduced";
+  ASSERT_NE(kHeight % (kHeight / topDown.height), 0) << "no short band";
+  EXPECT_EQ(bottomUp.width, topDown.width);
+  EXPECT_EQ(bottomUp.height, topDown.height);
+  EXPECT_EQ(bottomUp.bgra, topDown.bgra);
 }
 
 TEST(BmpDecodeTest, OnePixelBitsReadFromTheTopBit) {

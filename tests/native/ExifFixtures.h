@@ -76,9 +76,11 @@ inline Entry Orientation(std::uint32_t value) { return {kOrientation, 3, 1, valu
 // A JPEG segment: its marker, its length and `payload`.
 inline std::vector<std::uint8_t> JpegSegment(std::uint8_t marker, const std::vector<std::uint8_t>& payload) {
   const std::size_t length = payload.size() + 2;
-  std::vector<std::uint8_t> segment{0xFF, marker, static_cast<std::uint8_t>(length >> 8),
-                                    static_cast<std::uint8_t>(length)};
-  segment.insert(segment.end(), payload.begin(), payload.end());
+  // Sized at once: GCC 12 warns of a growing insert here where none can overrun.
+  std::vector<std::uint8_t> segment(payload.size() + 4);
+  segment[0] = 0xFF, segment[1] = marker;
+  segment[2] = static_cast<std::uint8_t>(length >> 8), segment[3] = static_cast<std::uint8_t>(length);
+  std::copy(payload.begin(), payload.end(), segment.begin() + 4);
   return segment;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <jpeglib.h>
@@ -174,6 +176,47 @@ TEST(PictureFormatTest, ExtensionsChooseTheDecoder) {
   for (const char* refused : {"a.jpe", "a.tif", "a", "D:\\x.jpg\\noext", "a.jpg.txt", "a."}) {
     EXPECT_EQ(FormatForExtension(refused), std::nullopt) << refused;
   }
+}
+
+// Among the names taken, the content chooses the decoder where it starts as
+// one of the four decoded formats: a PNG renamed .jpg is a PNG. A name not
+// taken is refused whatever the content, and a file of no known signature
+// keeps its name's format.
+TEST(PictureFormatTest, TheContentChoosesTheDecoderAmongTheNamesTaken) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvane-format-to-decode";
+  std::filesystem::create_directories(folder);
+  const auto png = MakePng({}, [](int x, int, int) { return x; });
+  const auto bmp = MakeBmp({.width = 1, .height = 1, .bits = 24}, {1, 2, 3, 0});
+  const std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::optional<PictureFormat> format;  // nothing: refused
+  } cases[] = {
+      {"renamed.jpg", png, PictureFormat::Png},
+      {"renamed.GIF", bmp, PictureFormat::Bmp},
+      {"renamed.ico", png, PictureFormat::Png},
+      {"text.jpg", text, PictureFormat::Jpeg},
+      {"text.png", text, PictureFormat::Png},
+      {"one byte.bmp", {0x89}, PictureFormat::Bmp},
+      {"renamed.jpe", png, std::nullopt},
+      {"renamed.tif", png, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder / c.name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    if (!c.format) {
+      EXPECT_THROW(FormatToDecode(path), QuorvaneError);
+      continue;
+    }
+    EXPECT_EQ(FormatToDecode(path), *c.format);
+  }
+  const std::string renamed = (folder / "renamed.jpg").string();
+  EXPECT_EQ(DecodePixelsFromFile(FormatToDecode(renamed), renamed, {}).width, 64);
+  EXPECT_EQ(FormatToDecode((folder / "missing.png").string()), PictureFormat::Png) << "left to the decoder";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

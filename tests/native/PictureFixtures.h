@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -114,6 +116,27 @@ struct PngShape {
   std::vector<png_color> palette;
   std::vector<png_byte> transparency;  // alpha of each palette entry
 };
+
+// The chunk types libpng would read whole into a buffer of the length they
+// claim, and a 57-byte PNG of each: an IHDR (64 x 48 unless told), then one
+// such chunk that claims almost 1 GiB and holds 16 bytes; the file ends there.
+inline const std::vector<std::string> kChunksReadWhole{"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT"};
+inline std::vector<std::uint8_t> PngClaimingAHugeChunk(const std::string& type, std::uint8_t width = 64,
+                                                       std::uint8_t height = 48) {
+  std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto put = [&](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (24 - 8 * i)));
+  };
+  put(13);
+  const std::size_t ihdr = bytes.size();
+  bytes.insert(bytes.end(), {'I', 'H', 'D', 'R', 0, 0, 0, width, 0, 0, 0, height, 8, 2, 0, 0, 0});
+  put(static_cast<std::uint32_t>(crc32(0, bytes.data() + ihdr, 17)));
+  put(0x3FFFFFF0);
+  bytes.insert(bytes.end(), type.begin(), type.end());
+  const std::string data("Comment\0sixteen", 16);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
 
 // A PNG made row by row: `fill(y, row)` gives row y's samples, one byte
 // each (two, high byte first, at 16 bits), one sample a byte below 8 bits.

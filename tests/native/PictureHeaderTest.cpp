@@ -86,7 +86,8 @@ class ByteByByteSource final : public ByteSource {
   std::size_t offset_ = 0;
 };
 
-// A stream that never ends: `start`, then `pattern` over and over.
+// A stream that never ends: `start`, then `pattern` over and over. Bytes
+// passed over are not handed out.
 class EndlessSource final : public ByteSource {
  public:
   EndlessSource(Bytes start, Bytes pattern) : start_(std::move(start)), pattern_(std::move(pattern)) {}
@@ -94,13 +95,20 @@ class EndlessSource final : public ByteSource {
     for (std::size_t i = 0; i < count; ++i, ++offset_) {
       out[i] = offset_ < start_.size() ? start_[offset_] : pattern_[(offset_ - start_.size()) % pattern_.size()];
     }
+    handedOut_ += count;
     return count;
   }
-  std::size_t HandedOut() const { return offset_; }
+  std::size_t Skip(std::size_t count) override {
+    offset_ += count;
+    ++skips_;
+    return count;
+  }
+  std::size_t HandedOut() const { return handedOut_; }
+  std::size_t Skips() const { return skips_; }
 
  private:
   Bytes start_, pattern_;
-  std::size_t offset_ = 0;
+  std::size_t offset_ = 0, handedOut_ = 0, skips_ = 0;
 };
 
 // --- JPEG ---
@@ -363,7 +371,12 @@ TEST(PictureHeaderTest, JpegHeadersCutShortBrokenOrHostile) {
       {"a frame header whose length misses a component", with(frameAt + 3, 14), std::nullopt},
       {"a frame header whose length claims a component more", with(frameAt + 3, 20), std::nullopt},
       {"a frame of no components", with(frameAt + 9, 0), std::nullopt},
-      {"a lossless frame (SOF3), which states its size too", with(frameAt + 1, 0xC3), Jpeg(64, 48)},
+      {"an extended frame (SOF1)", with(frameAt + 1, 0xC1), Jpeg(64, 48)},
+      {"a scan of no components", with(ScanAt(jpeg, 0) + 4, 0), std::nullopt},
+      {"a scan of 5 components", with(ScanAt(jpeg, 0) + 4, 5), std::nullopt},
+      {"a scan header whose length misses a component", with(ScanAt(jpeg, 0) + 3, 10), std::nullopt},
+      {"a scan of a component the frame lacks, which the decoder judges", with(ScanAt(jpeg, 0) + 5, 9),
+       Jpeg(64, 48)},
       {"no height", sized(64, 0), std::nullopt},
       {"no width", sized(0, 48), std::nullopt},
       {"a side past 32,768", sized(40000, 10), std::nullopt},
@@ -418,7 +431,10 @@ TEST(PictureHeaderTest, PngHeadersCutShortBrokenOrHostile) {
       {"a signature byte changed", badSignature, std::nullopt},
       {"IHDR's CRC wrong", badCrc, std::nullopt},
       {"IHDR of another length", longIhdr, std::nullopt},
-      {"a chunk libpng reads before IHDR", Inserted(png, 8, PngChunk("gAMA", {0, 0, 0xB1, 0x8F})), std::nullopt},
+      {"tRNS, which libpng reads, before IHDR", Inserted(png, 8, PngChunk("tRNS", {0, 0, 0, 0, 0, 0})),
+       std::nullopt},
+      {"gAMA, which the decoder passes over, before IHDR", Inserted(png, 8, PngChunk("gAMA", {0, 0, 0xB1, 0x8F})),
+       Png(64, 48)},
       {"a chunk libpng passes over before IHDR", Inserted(png, 8, PngChunk("quUx", {1, 2, 3})), Png(64, 48)},
       {"the same with a wrong CRC, of which libpng only warns", Inserted(png, 8, unknownBadCrc), Png(64, 48)},
       {"a critical chunk before IHDR", Inserted(png, 8, PngChunk("QUUX", {1, 2, 3})), std::nullopt},
@@ -510,9 +526,59 @@ TEST(PictureHeaderTest, BmpHeadersCutShortBrokenOrHostile) {
       {"a side past 32,768", BmpSized(bmp, 40000, 1), std::nullopt},
       {"past 100 million pixels, top-down", BmpSized(bmp, 20000, -20000), std::nullopt},
       {"10,000 x 10,000 in 1,080 bytes of RLE8", MakeHugeRleBmp(), Bmp(10000, 10000)},
-      {"pixels the decoder does not read (JPEG inside), which it judges",
-       MakeBmp({.width = 4, .height = 4, .bits = 0, .compression = 4}, {}), Bmp(4, 4)},
   });
+}
+
+// A picture whose decoder refuses it from its header alone has no shape: the
+// reader states no size for it, and the decoder indeed refuses it.
+TEST(PictureHeaderTest, APictureTheDecoderRefusesByItsHeaderHasNone) {
+  const Bytes jpeg = GradientJpeg({});
+  const std::size_t frameAt = FrameAt(jpeg);
+  const auto frameWith = [&](std::size_t at, std::uint8_t value) { return Changed(jpeg, frameAt + at, value); };
+  // The frame header: marker, length, precision at 4, the components' sampling at 11, 14 and 17.
+  ASSERT_EQ(jpeg[frameAt + 4], 8);
+  ASSERT_EQ(jpeg[frameAt + 11], 0x22);
+  ASSERT_EQ(jpeg[frameAt + 14], 0x11);
+  // Two components: the frame's length and count changed, the third component dropped.
+  Bytes twoComponents = frameWith(3, 14);
+  twoComponents[frameAt + 9] = 2;
+  twoComponents.erase(twoComponents.begin() + static_cast<std::ptrdiff_t>(frameAt + 16),
+                      twoComponents.begin() + static_cast<std::ptrdiff_t>(frameAt + 19));
+  std::vector<Fixture> refused = {
+      {"a 12-bit JPEG", PictureFormat::Jpeg, frameWith(4, 12)},
+      {"a 16-bit JPEG", PictureFormat::Jpeg, frameWith(4, 16)},
+      {"a JPEG of two components", PictureFormat::Jpeg, twoComponents},
+      {"a JPEG sampled 5 x 2", PictureFormat::Jpeg, frameWith(11, 0x52)},
+      {"a JPEG sampled 0 x 2", PictureFormat::Jpeg, frameWith(11, 0x02)},
+      {"a JPEG sampled 3 x 1 beside 2 x 1: fractional", PictureFormat::Jpeg,
+       Changed(frameWith(11, 0x31), frameAt + 14, 0x21)},
+      {"a JPEG of 18 blocks in a unit of its scan", PictureFormat::Jpeg, frameWith(11, 0x44)},
+      {"a BMP of 2 bits a pixel", PictureFormat::Bmp,
+       MakeBmp({.width = 4, .height = 2, .bits = 2, .palette = {0, 0xFFFFFF, 0x808080, 0x404040}}, Bytes(8, 0x1B))},
+      {"a BMP of 64 bits a pixel", PictureFormat::Bmp, MakeBmp({.width = 2, .height = 2, .bits = 64}, Bytes(32, 0x40))},
+      {"a BMP holding a JPEG", PictureFormat::Bmp,
+       MakeBmp({.width = 64, .height = 48, .bits = 0, .compression = 4}, jpeg)},
+      {"a BMP holding a PNG", PictureFormat::Bmp,
+       MakeBmp({.width = 64, .height = 48, .bits = 0, .compression = 5},
+               MakePng({}, [](int x, int, int) { return x; }))},
+      {"an RLE24 BMP", PictureFormat::Bmp, MakeBmp({.width = 2, .height = 2, .bits = 24, .compression = 4}, {0, 1})},
+      {"a 16-bit BMP of RLE8", PictureFormat::Bmp, MakeBmp({.width = 2, .height = 2, .bits = 16, .compression = 1}, {0, 1})},
+      {"a top-down RLE8 BMP", PictureFormat::Bmp,
+       MakeBmp({.width = 4, .height = -4, .bits = 8, .compression = 1, .palette = kBmpPalette}, {0, 1})},
+      {"a top-down RLE4 BMP", PictureFormat::Bmp,
+       MakeBmp({.width = 4, .height = -4, .bits = 4, .compression = 2, .palette = kBmpPalette}, {0, 1})},
+  };
+  for (const std::uint8_t marker : {0xC3, 0xC5, 0xC6, 0xC7, 0xCB, 0xCD, 0xCE, 0xCF}) {
+    refused.push_back({"a JPEG frame of marker " + std::to_string(marker), PictureFormat::Jpeg, frameWith(1, marker)});
+  }
+  for (const Fixture& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadPictureHeader(c.bytes), std::nullopt);
+    MemorySource source(c.bytes);
+    EXPECT_THROW(DecodePixels(c.format, source, {}, c.name), QuorvaneError);
+    MemorySource reduced(c.bytes);
+    EXPECT_THROW(DecodePixels(c.format, reduced, {16, 12}, c.name), QuorvaneError);
+  }
 }
 
 TEST(PictureHeaderTest, OtherFilesHaveNoHeader) {
@@ -524,7 +590,8 @@ TEST(PictureHeaderTest, OtherFilesHaveNoHeader) {
   });
 }
 
-// However a header runs on, the reader stops by the bound.
+// However a header runs on, the reader stops by its bounds: the bytes it
+// reads, or the segments it passes over unread.
 TEST(PictureHeaderTest, AnEndlessHeaderIsReadNoFurtherThanTheBound) {
   const Bytes screen = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0};
   Bytes commentBlock(256, 'a');
@@ -532,41 +599,60 @@ TEST(PictureHeaderTest, AnEndlessHeaderIsReadNoFurtherThanTheBound) {
   const struct {
     const char* name;
     Bytes start, pattern;
+    bool bySegments;  // else by the bytes read
   } streams[] = {
-      {"JPEG of fill bytes", {0xFF, 0xD8}, {0xFF}},
-      {"JPEG of stray bytes", {0xFF, 0xD8}, {0x42}},
-      {"JPEG of stuffed zeros", {0xFF, 0xD8}, {0xFF, 0x00}},
-      {"JPEG of restart markers", {0xFF, 0xD8}, {0xFF, 0xD0}},
-      {"JPEG of comments of length 0", {0xFF, 0xD8}, {0xFF, 0xFE, 0, 0}},
-      {"JPEG of APP segments", {0xFF, 0xD8}, JpegSegment(0xE2, Bytes(65533, 0x20))},
-      {"GIF of extensions", screen, {0x21, 0xFE, 0}},
-      {"GIF of one comment's blocks", Inserted(screen, screen.size(), {0x21, 0xFE}), commentBlock},
+      {"JPEG of fill bytes", {0xFF, 0xD8}, {0xFF}, false},
+      {"JPEG of stray bytes", {0xFF, 0xD8}, {0x42}, false},
+      {"JPEG of stuffed zeros", {0xFF, 0xD8}, {0xFF, 0x00}, false},
+      {"JPEG of restart markers", {0xFF, 0xD8}, {0xFF, 0xD0}, false},
+      {"JPEG of comments of length 0", {0xFF, 0xD8}, {0xFF, 0xFE, 0, 0}, false},
+      {"JPEG of APP segments", {0xFF, 0xD8}, JpegSegment(0xE2, Bytes(65533, 0x20)), true},
+      {"GIF of extensions", screen, {0x21, 0xFE, 0}, false},
+      {"GIF of one comment's blocks", Inserted(screen, screen.size(), {0x21, 0xFE}), commentBlock, true},
   };
   for (const auto& stream : streams) {
+    SCOPED_TRACE(stream.name);
     EndlessSource source(stream.start, stream.pattern);
-    EXPECT_EQ(ReadPictureHeader(source), std::nullopt) << stream.name;
-    EXPECT_LE(source.HandedOut(), kMaxPictureHeaderBytes) << stream.name;
-    EXPECT_GT(source.HandedOut(), kMaxPictureHeaderBytes - 65536) << stream.name;
+    EXPECT_EQ(ReadPictureHeader(source), std::nullopt);
+    EXPECT_LE(source.HandedOut(), kMaxPictureHeaderBytes);
+    if (stream.bySegments) {
+      EXPECT_EQ(source.Skips(), kMaxPictureHeaderSegments);
+      EXPECT_LE(source.HandedOut(), kMaxPictureHeaderSegments * 8);
+    } else {
+      EXPECT_GT(source.HandedOut(), kMaxPictureHeaderBytes - 65536);
+    }
   }
 }
 
-// A JPEG's frame after a run of APP segments (ICC profiles, XMP) is found
-// while the run ends within the bound; past it, the file is not judged,
-// though it is a picture.
-TEST(PictureHeaderTest, AJpegFrameAfterALongRunOfSegmentsIsFoundWithinTheBound) {
-  const Bytes jpeg = GradientJpeg({});
+// A JPEG's frame after megabytes of APP segments (ICC profiles, Photoshop's
+// extended XMP) is found as the decoder finds it, from memory and from a
+// file, with the segments passed over unread: only their markers and
+// lengths, the frame and the EXIF block are read.
+TEST(PictureHeaderTest, AJpegFrameAfterMegabytesOfMetadataIsFoundWithoutReadingThem) {
+  const Bytes jpeg = WithApp1(GradientJpeg({.width = 64, .height = 32}), ExifSaying(6));
   const Bytes segment = JpegSegment(0xE2, Bytes(65533, 0x20));
-  const auto afterSegments = [&](int count) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "quorvane-long-metadata.jpg";
+  for (const int count : {10, 33}) {  // 640 KiB, 2.1 MiB
+    SCOPED_TRACE(std::to_string(count) + " segments of 64 KiB");
     Bytes bytes = jpeg;
     for (int i = 0; i < count; ++i) bytes = Inserted(bytes, 2, segment);
-    return bytes;
-  };
-  const Bytes within = afterSegments(7), past = afterSegments(9);
-  ASSERT_LT(FrameAt(within), kMaxPictureHeaderBytes);
-  ASSERT_GT(FrameAt(past), kMaxPictureHeaderBytes);
-  EXPECT_EQ(ReadPictureHeader(within), Jpeg(64, 48));
-  EXPECT_EQ(ReadPictureHeader(past), std::nullopt);
-  EXPECT_EQ(DecodeJpeg(past, {}, "past.jpg").width, 64);
+    ASSERT_GT(FrameAt(bytes), std::size_t{600} << 10);
+    const DecodedPicture decoded = DecodeJpeg(bytes, {}, "long.jpg");
+    const PictureHeader expected{PictureFormat::Jpeg, decoded.width, decoded.height, decoded.orientation};
+    ASSERT_EQ(expected, Jpeg(64, 32, 6));
+    EndlessSource counted(bytes, {0});
+    EXPECT_EQ(ReadPictureHeader(counted), expected);
+    EXPECT_LT(counted.HandedOut(), 4096u) << "bytes read";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(ReadPictureHeaderFromFile(file.string()), expected);
+    // Cut short within the segments passed over: the end is found at the next read.
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    EXPECT_EQ(ReadPictureHeaderFromFile(file.string()), std::nullopt) << "cut short";
+    EXPECT_EQ(ReadPictureHeader(Prefix(bytes, bytes.size() / 2)), std::nullopt) << "cut short";
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(PictureHeaderTest, FromAFileAsFromItsBytes) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "HeapPeak.h"
 #include "PictureFixtures.h"
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
@@ -100,6 +101,29 @@ TEST(PngDecodeTest, RefusesWhatIsBrokenOrTooLarge) {
     } catch (const QuorvaneError& error) {
       EXPECT_EQ(std::string(error.what()), "Cannot load huge.png: the picture is too large (" + size + " pixels)");
     }
+  }
+}
+
+// A chunk's claimed length decides nothing that is allocated: the 57-byte
+// PNG whose text, sPLT, pCAL or sCAL chunk claims almost 1 GiB is refused as
+// cut short, holding no more than a small picture's decode.
+TEST(PngDecodeTest, AChunkClaimingAGigabyteCostsNothing) {
+  const auto small = MakePng({}, [](int x, int y, int c) { return (x + y + c) & 0xFF; });
+  const auto smallPeak = HeapPeakOf([&] { DecodePng(small, {}, "small.png"); });
+  if (!smallPeak) GTEST_SKIP() << "no heap figures without AddressSanitizer";
+  for (const std::string& type : kChunksReadWhole) {
+    SCOPED_TRACE(type);
+    const auto bytes = PngClaimingAHugeChunk(type);
+    ASSERT_EQ(bytes.size(), 57u);
+    const auto peak = HeapPeakOf([&] {
+      try {
+        DecodePng(bytes, {384, 240}, "claims.png");
+        ADD_FAILURE() << "decoded";
+      } catch (const QuorvaneError& error) {
+        EXPECT_NE(std::string(error.what()).find("cut short"), std::string::npos) << error.what();
+      }
+    });
+    EXPECT_LE(*peak, *smallPeak + (1 << 20));
   }
 }
 

@@ -58,12 +58,35 @@ TEST(WholePictureTest, APictureOfTheScreensShapeIsCopiedUnchanged) {
   EXPECT_EQ(RenderWholePicture(picture, 64, 36).bgra, picture.bgra);
 }
 
-TEST(WholePictureTest, TransparentPartsShowTheBackground) {
-  DecodedPicture picture = Filled(36, 36, [](int, int) { return std::array<int, 3>{0, 200, 0}; });
-  for (std::size_t i = 3; i < picture.bgra.size(); i += 4) picture.bgra[i] = 0;
-  // A picture all transparent leaves nothing to blur: black.
-  const DecodedPicture screen = RenderWholePicture(picture, 64, 36);
-  ExpectRgbNear(PixelAt(screen, 32, 18), {0, 0, 0}, 0, "centre");
+// Transparent parts are laid over a light neutral grey before the picture and
+// its background are made: a black drawing on transparency shows as black on
+// light grey over a darkened blur of both, not as a black screen; half
+// transparent, half of each.
+TEST(WholePictureTest, TransparentPartsAreLaidOverALightGrey) {
+  const auto drawing = [](int alpha) {
+    DecodedPicture picture = Filled(36, 36, [](int, int) { return std::array<int, 3>{0, 0, 0}; });
+    for (int y = 0; y < 36; ++y) {
+      for (int x = 18; x < 36; ++x) picture.bgra[(static_cast<std::size_t>(y) * 36 + x) * 4 + 3] = static_cast<std::uint8_t>(alpha);
+    }
+    return picture;
+  };
+  const int grey = kTransparencyBackdrop, darkened = grey * kBackgroundBrightness / 256;
+  const struct {
+    const char* name;
+    TargetSize screen;
+  } screens[] = {{"shrunk", {32, 18}}, {"enlarged", {128, 72}}};
+  for (const auto& [name, screen] : screens) {
+    SCOPED_TRACE(name);
+    const DecodedPicture shown = RenderWholePicture(drawing(0), screen.width, screen.height);
+    const int middle = screen.width / 2, row = screen.height / 2, quarter = screen.height / 4;
+    ExpectRgbNear(PixelAt(shown, middle - quarter, row), {0, 0, 0}, 0, "the drawing");
+    ExpectRgbNear(PixelAt(shown, middle + quarter, row), {grey, grey, grey}, 0, "its transparent part");
+    ExpectRgbNear(PixelAt(shown, screen.width - 1, row), {darkened, darkened, darkened}, 2, "the background's right");
+    EXPECT_EQ(PixelAt(shown, 0, row)[3], 255);
+    const DecodedPicture half = RenderWholePicture(drawing(128), screen.width, screen.height);
+    const int mixed = (grey * 127 + 127) / 255;
+    ExpectRgbNear(PixelAt(half, middle + quarter, row), {mixed, mixed, mixed}, 1, "its half transparent part");
+  }
 }
 
 TEST(WholePictureTest, EveryOrientationAveragesThePixelsOfItsUprightPicture) {

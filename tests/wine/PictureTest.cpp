@@ -109,7 +109,10 @@ TEST_F(PictureTest, EveryFormatLoadsAndFillsTheBox) {
     return std::array{0, 200, 0, x < 32 ? 255 : 0}[c];  // the right half transparent
   });
   Write(scratch_ + "half.png", png.data(), png.size());
+  // Renamed: the content chooses the decoder, as for the header.
+  Write(scratch_ + "renamed half.jpg", png.data(), png.size());
   WriteFileBytes(scratch_ + "green.bmp", MakeBitmapFile());
+  WriteFileBytes(scratch_ + "green renamed.gif", MakeBitmapFile());
   WriteFileBytes(scratch_ + "blue.ico", MakeIconFile());
   MakeEnhancedMetafile(scratch_ + "red.emf");
   MakeWindowsMetafile(scratch_ + "red.wmf");
@@ -120,7 +123,9 @@ TEST_F(PictureTest, EveryFormatLoadsAndFillsTheBox) {
     COLORREF color;
   };
   for (const Case& c : {Case{"photo.JPG", 20, 15, RGB(200, 0, 0)}, Case{"half.png", 5, 15, RGB(0, 200, 0)},
-                        Case{"half.png", 35, 15, kBackground}, Case{"green.bmp", 20, 15, RGB(0, 200, 0)},
+                        Case{"half.png", 35, 15, kBackground}, Case{"renamed half.jpg", 5, 15, RGB(0, 200, 0)},
+                        Case{"renamed half.jpg", 35, 15, kBackground}, Case{"green.bmp", 20, 15, RGB(0, 200, 0)},
+                        Case{"green renamed.gif", 20, 15, RGB(0, 200, 0)},
                         Case{"blue.ico", 20, 15, RGB(0, 0, 200)}, Case{"red.emf", 20, 15, RGB(200, 0, 0)},
                         Case{"red.wmf", 20, 15, RGB(200, 0, 0)}}) {
     TPicture picture;

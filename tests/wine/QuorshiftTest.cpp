@@ -971,8 +971,9 @@ DecodedPicture Grey(int width, int height) {
 
 // A picture upright and of the screen's shape by its header is set as it is
 // without a decode: a PNG whose header states the screen's size is set so,
-// with nothing logged, though its pixels are broken. One of another shape,
-// turned by its EXIF block, or named for another format is decoded as before.
+// with nothing logged, though its pixels are broken, whatever name it has
+// among those taken. One of another shape or turned by its EXIF block is
+// decoded as before.
 TEST_F(WholePictureTest, APictureUprightAndOfTheScreensShapeByItsHeaderIsSetAsItIsWithoutADecode) {
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
@@ -991,7 +992,8 @@ TEST_F(WholePictureTest, APictureUprightAndOfTheScreensShapeByItsHeaderIsSetAsIt
       {"a PNG of the screen's size whose pixels are broken", "screen.png", PngStating(png, width, height), false,
        false},
       {"the same PNG square", "square.png", PngStating(png, width, width), false, true},
-      {"the same PNG named a JPEG", "screen.jpg", PngStating(png, width, height), false, true},
+      {"the same PNG named a JPEG, judged by its content", "screen.jpg", PngStating(png, width, height), false,
+       false},
       {"a JPEG of the screen's shape", "screen.jpg", jpeg, false, false},
       {"the same JPEG stored a quarter turned", "turned.jpg",
        WithApp1(jpeg, ExifBlock(true).Bytes({kMake, Orientation(6)})), true, false},
@@ -1022,6 +1024,31 @@ TEST_F(WholePictureTest, APictureUprightAndOfTheScreensShapeByItsHeaderIsSetAsIt
               0u)
         << logged[0];
   }
+}
+
+// A picture is decoded by its content, as its header is read: a PNG named
+// .jpg (a download or a rename) is copied as a PNG, with nothing logged; its
+// transparent half shows light grey, not black.
+TEST_F(WholePictureTest, APngNamedAsAJpegIsCopiedAsAPng) {
+  const std::string picture = pics_ + "renamed.jpg";
+  // Orange left, transparent right, twice as tall as wide.
+  const auto png = MakePng({.width = 200, .height = 400}, [](int x, int, int c) {
+    if (c == 3) return x < 100 ? 255 : 0;
+    return kOrange[static_cast<std::size_t>(c)];
+  });
+  WriteFileBytes(picture, std::string(png.begin(), png.end()));
+  ASSERT_EQ(RunQuorshift(), 0);
+  const auto images = ImagesSetThroughTheRuntime();
+  ASSERT_EQ(images.size(), 1u) << LogForFailure();
+  ASSERT_EQ(images[0].rfind(CopyFolder(), 0), 0u) << images[0] << "; " << LogForFailure();
+  EXPECT_TRUE(LogMessages(log_).empty()) << LogForFailure();
+  const std::string copyBytes = ReadFileBytes(images[0]);
+  const DecodedPicture shown =
+      DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(copyBytes.data()), copyBytes.size()), {}, images[0]);
+  const int fittedWidth = 200 * shown.height / 400, middle = shown.width / 2, row = shown.height / 2;
+  ExpectNear(PixelAt(shown, middle - fittedWidth / 4, row), kOrange, 8, "the picture's left");
+  const int grey = kTransparencyBackdrop;
+  ExpectNear(PixelAt(shown, middle + fittedWidth / 4, row), {grey, grey, grey}, 8, "its transparent right");
 }
 
 // The lock screen keeps showing the copy last set when a set fails: the next
@@ -1197,6 +1224,25 @@ TEST_F(LargestPictureTest, TheLargestPicturesAreCopiedWithinTheirStatedMemory) {
     const int fittedWidth = kScreenHeight * picture.width / picture.height;
     ExpectNear(PixelAt(shown, kScreenWidth / 2 - fittedWidth / 4, kScreenHeight / 2), picture.left, 8, "left");
     ExpectNear(PixelAt(shown, kScreenWidth / 2 + fittedWidth / 4, kScreenHeight / 2), picture.right, 8, "right");
+  }
+}
+
+// A 57-byte PNG whose one chunk claims almost 1 GiB costs quorshift no more
+// than a small picture's run and the decode's room: of another shape than the
+// screen's, it is decoded for the copy, refused (the file ends in the chunk)
+// and set as it is.
+TEST_F(LargestPictureTest, APngWhoseChunkClaimsAGigabyteIsSetWithinTheDecodesRoom) {
+  const std::string small = pics_ + "portrait.jpg";
+  const auto [smallSet, smallPeak] = RunUntilTheSet(small, EncodeJpeg(Portrait(), 95, small));
+  ASSERT_GT(smallPeak, 0);
+  for (const std::string& type : kChunksReadWhole) {
+    SCOPED_TRACE(type);
+    const std::string path = pics_ + "claims-" + type + ".png";
+    const auto [set, peak] = RunUntilTheSet(path, PngClaimingAHugeChunk(type, 48, 64));
+    std::printf("%s: peak %.1f MiB, %.1f MiB above the small picture's\n", path.c_str(), peak / 1048576.0,
+                (peak - smallPeak) / 1048576.0);
+    EXPECT_EQ(set, path) << "not set as it is";
+    EXPECT_LE(peak - smallPeak, kDecodeRoom);
   }
 }
 

@@ -171,6 +171,40 @@ TEST_F(QuorvaneTest, ThePreviewOfTheLargestPicturesStaysWithinItsStatedMemory) {
   }
 }
 
+// A 57-byte PNG whose one chunk claims almost 1 GiB, as the current image,
+// costs the window no more than a small picture and the decode's room: it is
+// refused (the file ends in the chunk), and the refusal logged.
+TEST_F(QuorvaneTest, APngWhoseChunkClaimsAGigabyteIsRefusedWithinTheDecodesRoom) {
+  const auto peakWithCurrent = [&](const std::string& picture) {
+    Start(picture);
+    WaitForStartup();
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
+    PostClick(Item(kCancelButton));
+    WaitForExit();
+    return static_cast<long long>(memory.PeakWorkingSetSize);
+  };
+  const std::string small = pictures_ + "small.jpg";
+  WriteJpeg(small, 30, 200, 30);
+  const long long smallPeak = peakWithCurrent(small);
+  ASSERT_GT(smallPeak, 0);
+  for (const std::string& type : {std::string("tEXt"), std::string("sPLT")}) {
+    SCOPED_TRACE(type);
+    const std::string path = pictures_ + "claims-" + type + ".png";
+    const auto bytes = PngClaimingAHugeChunk(type);
+    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+    ::DeleteFileA((app_ + "Quorvane.log").c_str());
+    const long long peak = peakWithCurrent(path);
+    std::printf("%s: peak %.1f MiB, %.1f MiB above the small picture's\n", path.c_str(), peak / 1048576.0,
+                (peak - smallPeak) / 1048576.0);
+    EXPECT_LE(peak - smallPeak, kDecodeRoom);
+    EXPECT_EQ(LogMessages(app_ + "Quorvane.log"),
+              std::vector<std::string>{"Could not load image file: " + path + " (Cannot load " + path +
+                                       ": not a readable PNG picture (the file is cut short))"});
+  }
+}
+
 // A picture past what the decoder takes (a progressive JPEG of 401 MiB of
 // coefficients, by its header) is refused as too large, with the reason: in a
 // message when the user chooses it, in the log when it is the current image.
