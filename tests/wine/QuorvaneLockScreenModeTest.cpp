@@ -216,4 +216,25 @@ TEST_F(QuorvaneModeTest, WhereTheSettingsCannotBeOpenedTheLinkSaysWhereToGo) {
   WaitForExit();
 }
 
+// A close while the question waits (another program, "End task") is held
+// until it is answered: the window then closes as Save & Exit would.
+TEST_F(QuorvaneModeTest, ACloseDuringTheQuestionWaitsForTheAnswer) {
+  const std::string picture = pictures_ + "Red.jpg";
+  WriteJpeg(picture, 220, 30, 30);
+  SetMode(LockScreenMode::Slideshow);
+  Start(picture);
+  WaitForStartup();
+  PostClick(Item(kSaveFileButton));
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), LockScreenModeSavedQuestion(LockScreenMode::Slideshow));
+  ::SendMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(::IsWindow(box));
+  EXPECT_TRUE(::IsWindow(window_));
+  ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+  WaitForExit();
+  EXPECT_EQ(SettingsOpened(), std::vector<std::string>{});
+  EXPECT_EQ(Stored().AppPath, app_) << "the settings were not saved";
+}
+
 }  // namespace
