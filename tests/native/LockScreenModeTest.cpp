@@ -48,8 +48,8 @@ TEST(LockScreenModeTest, TheTextsNameTheMode) {
 // A run of sets, each with the record the one before left: a mode is logged
 // when it begins, and again once it begins anew.
 TEST(LockScreenModeTest, AModeIsLoggedOnceWhileItStaysAndAgainAfterAChange) {
-  const std::vector<LockScreenMode> modes{Picture,  Spotlight, Spotlight, Spotlight, Picture, Picture,
-                                          Spotlight, Slideshow, Slideshow, Spotlight};
+  const std::vector<LockScreenMode> modes{Picture, Spotlight, Spotlight, Spotlight, Picture,
+                                          Picture, Spotlight, Slideshow, Slideshow, Spotlight};
   const std::vector<bool> logged{false, true, false, false, false, false, true, true, false, true};
   std::string record;
   for (std::size_t i = 0; i < modes.size(); ++i) {

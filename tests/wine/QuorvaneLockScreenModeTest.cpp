@@ -13,9 +13,9 @@
 #include "CaseName.h"
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
+#include "ScopeExit.h"
 #include "ScreenCheck.h"
 #include "lockscreen/LockScreenMode.h"
-#include "ScopeExit.h"
 #include "ui/Dialogs.h"
 #include "win/UniqueHandle.h"
 
