@@ -7,6 +7,7 @@
 #include "ImageCandidates.h"
 #include "PictureDraw.h"
 #include "lockscreen/LastImage.h"
+#include "lockscreen/LockScreenMode.h"
 #include "lockscreen/UserPicture.h"
 #include "lockscreen/WholePictureCopy.h"
 #include "log/ActivityLog.h"
@@ -36,9 +37,18 @@ std::uint64_t ClockSeed() {
 struct Walk {
   explicit Walk(const std::string& folder) {
     const LeadBytes& leadBytes = AnsiLeadBytes();
-    FindFiles(folder, kImageMasks, candidates);
-    // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
-    std::erase_if(candidates, [](const std::string& candidate) { return IsWholePictureCopy(candidate); });
+    std::vector<std::uint32_t> attributes;
+    FindFiles(folder, kImageMasks, candidates, attributes);
+    mayOpen.reserve(candidates.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      // A tree that holds the local data folder holds the programs' own copies: never the user's pictures.
+      if (IsWholePictureCopy(candidates[i])) continue;
+      if (kept != i) candidates[kept] = std::move(candidates[i]);
+      mayOpen.push_back(MayDrawOpen(attributes[i]));
+      ++kept;
+    }
+    candidates.resize(kept);
     base = IncludeTrailingBackslash(folder, leadBytes);
     longBase = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
   }
@@ -47,6 +57,8 @@ struct Walk {
   std::string_view NameBelow(std::size_t i) const { return std::string_view(candidates[i]).substr(base.size()); }
 
   LineList candidates;
+  // Whether the draw may open each candidate: its data is on this PC.
+  std::vector<bool> mayOpen;
   std::string base, longBase;
 };
 
@@ -162,20 +174,35 @@ Drawn DrawPicture(const Walk& walk, const std::string& folder, PictureOrder orde
   // order asks, where a rule over the candidates joins.
   const auto mayTake = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
   OrderedDraw draw(walk, order, logFileName);
-  if (screen) {
-    // Headers are read only as the draw visits the pictures: where half of
-    // them fit, a few are read, however large the tree.
-    const auto drawn =
-        draw.Draw([&](std::size_t i) { return mayTake(i) && FitsTheScreen(walk.candidates[i], *screen); });
-    if (drawn) return draw.Result(*drawn);
-  }
-  const auto drawn = draw.Draw(mayTake);
+  // A picture only in the cloud is never opened: its header is not read (it
+  // fits no screen), and it is drawn only where no other may be. Headers are
+  // read only as the draw visits the pictures: where half of them fit, a few
+  // are read, however large the tree.
+  const auto fits = [&](std::size_t i) { return FitsTheScreen(walk.candidates[i], *screen); };
+  const auto drawn = DrawPreferringThisPc(
+      [&](int, const std::function<bool(std::size_t)>& accepts) { return draw.Draw(accepts); }, mayTake,
+      [&](std::size_t i) { return walk.mayOpen[i]; }, screen ? std::function<bool(std::size_t)>(fits) : nullptr);
   if (!drawn) {
     WriteToLog(logFileName, AllExcludedText(folder));
     return {};
   }
-  if (screen) WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
-  return draw.Result(*drawn);
+  Drawn result = draw.Result(drawn->index);
+  switch (drawn->note) {
+    case DrawNote::kNoneOfTheScreensShape:
+      WriteToLog(logFileName, NoneOfTheScreensShapeText(folder, ShapeName(ShapeOf(*screen))));
+      break;
+    case DrawNote::kFromTheCloud: WriteToLog(logFileName, FromTheCloudText(folder, result.picture)); break;
+    case DrawNote::kNone: break;
+  }
+  return result;
+}
+
+// Read after the set: whether a set switches the mode is documented nowhere,
+// so only the state after it says whether the picture shows.
+void LogLockScreenMode(const std::string& logFileName) {
+  const LockScreenModeNote note = NoteLockScreenMode(ReadLockScreenMode(), RecordedLoggedMode());
+  if (!note.logLine.empty()) WriteToLog(logFileName, note.logLine);
+  if (note.record) RecordLoggedMode(*note.record);
 }
 
 }  // namespace
@@ -202,5 +229,6 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
   if (!SetUserPicture(chosen.picture, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false)) {
     return;
   }
+  LogLockScreenMode(logFileName);
   if (!chosen.roundEntry.empty()) RecordShownPicture(chosen.roundEntry, chosen.newRound, logFileName);
 }

@@ -31,6 +31,7 @@ struct Folder {
 struct Walk {
   std::string_view masks;
   LineList& list;
+  std::vector<std::uint32_t>& attributes;
   const LeadBytes& leadBytes;
   std::vector<std::wstring> roots;
 };
@@ -115,14 +116,15 @@ void Search(const Folder& folder, Walk& walk) {
     } else if (folder.base.size() + name->size() < MAX_PATH &&
                IsCandidateImageName(*name, walk.masks, walk.leadBytes)) {
       walk.list.push_back(folder.base + *name);
+      walk.attributes.push_back(entry.dwFileAttributes);
     }
   } while (::FindNextFileW(search.get(), &entry));
 }
 
 }  // namespace
 
-void FindFiles(const std::string& dir, std::string_view masks, LineList& list) {
-  Walk walk{masks, list, AnsiLeadBytes(), {}};
+void FindFiles(const std::string& dir, std::string_view masks, LineList& list, std::vector<std::uint32_t>& attributes) {
+  Walk walk{masks, list, attributes, AnsiLeadBytes(), {}};
   Folder root{IncludeTrailingBackslash(dir, walk.leadBytes), {}, {}};
   root.wideBase = WideFromAnsi(root.base);
   // Without the tree's real path only the MAX_PATH bound ends a cycle of links.

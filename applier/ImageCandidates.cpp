@@ -2,6 +2,10 @@
 
 #include "text/AsciiText.h"
 
+bool MayDrawOpen(std::uint32_t attributes) {
+  return (attributes & (kAttributeOffline | kAttributeRecallOnOpen | kAttributeRecallOnDataAccess)) == 0;
+}
+
 bool IsCandidateImageName(std::string_view fileName, std::string_view masks, const LeadBytes& leadBytes) {
   const std::string_view extension = ExtensionOf(fileName, leadBytes);
   if (extension.empty()) return false;
@@ -41,4 +45,12 @@ std::string NoneOfTheScreensShapeText(std::string_view searched, std::string_vie
       .append(") in \"")
       .append(searched)
       .append("\": drawn from all of them");
+}
+
+std::string FromTheCloudText(std::string_view searched, std::string_view picture) {
+  return std::string("Drawn a picture from the cloud, \"")
+      .append(picture)
+      .append("\": no picture in \"")
+      .append(searched)
+      .append("\" that may be drawn is on this PC");
 }

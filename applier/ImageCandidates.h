@@ -1,6 +1,7 @@
 #pragma once
 // Which file names the applier may draw.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,18 @@
 
 // The image types the applier draws from, as a list of masks.
 inline constexpr std::string_view kImageMasks = "*.jpg *.jpeg *.png *.gif *.bmp";
+
+// The file attributes that say a file's data is not on this PC (cloud files
+// and files moved to remote storage): opening one fetches it, and fails
+// offline. Not every toolchain's headers name the two recall flags.
+inline constexpr std::uint32_t kAttributeOffline = 0x00001000;
+inline constexpr std::uint32_t kAttributeRecallOnOpen = 0x00040000;
+inline constexpr std::uint32_t kAttributeRecallOnDataAccess = 0x00400000;
+
+// Whether the draw may open a candidate with these attributes (as the folder
+// walk receives them) to read its header or set it: only where its data is on
+// this PC. The other attributes (hidden, system, read-only…) do not count.
+bool MayDrawOpen(std::uint32_t attributes);
 
 // True when the text from the last dot of `fileName` equals the extension of
 // one of the masks ("*.ext", separated by blanks), ASCII letter case ignored.
@@ -30,3 +43,7 @@ std::string AllExcludedText(std::string_view searched);
 // The log line of a run with "only pictures of the screen's shape" where no
 // picture that may be drawn has that shape: it draws among all of them.
 std::string NoneOfTheScreensShapeText(std::string_view searched, std::string_view shape);
+
+// The log line of a run that drew a picture whose data is not on this PC,
+// because the tree holds no other picture that the draw may take.
+std::string FromTheCloudText(std::string_view searched, std::string_view picture);

@@ -143,3 +143,18 @@ std::optional<std::size_t> DrawAfterInAlbum(const AlbumOrder& album, const std::
   }
   return std::nullopt;
 }
+
+std::optional<DrawnPicture> DrawPreferringThisPc(const StageDraw& draw, const std::function<bool(std::size_t)>& allowed,
+                                                 const std::function<bool(std::size_t)>& mayOpen,
+                                                 const std::function<bool(std::size_t)>& fits) {
+  const auto onThisPc = [&](std::size_t i) { return allowed(i) && mayOpen(i); };
+  if (fits) {
+    const auto drawn = draw(0, [&](std::size_t i) { return onThisPc(i) && fits(i); });
+    if (drawn) return DrawnPicture{*drawn, DrawNote::kNone};
+  }
+  if (const auto drawn = draw(1, onThisPc)) {
+    return DrawnPicture{*drawn, fits ? DrawNote::kNoneOfTheScreensShape : DrawNote::kNone};
+  }
+  if (const auto drawn = draw(2, allowed)) return DrawnPicture{*drawn, DrawNote::kFromTheCloud};
+  return std::nullopt;
+}

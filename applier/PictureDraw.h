@@ -79,3 +79,29 @@ class AlbumOrder {
 // the one taken are ordered among themselves.
 std::optional<std::size_t> DrawAfterInAlbum(const AlbumOrder& album, const std::optional<std::wstring>& last,
                                              const std::function<bool(std::size_t)>& accepts);
+// What a run says of the picture it drew.
+enum class DrawNote {
+  kNone,
+  kNoneOfTheScreensShape,  // none that fits was found: drawn among all on this PC
+  kFromTheCloud,           // none on this PC may be drawn: drawn among those in the cloud
+};
+struct DrawnPicture {
+  std::size_t index;
+  DrawNote note;
+};
+
+// One stage's draw in the settings' order (DrawFirstAccepted's random draw,
+// a round's, the album's) among the candidates `accepts` takes; `stage`
+// (0, 1, 2) lets a random draw give each stage a seed of its own.
+using StageDraw =
+    std::function<std::optional<std::size_t>(int stage, const std::function<bool(std::size_t)>& accepts)>;
+
+// The draw over candidates that `allowed` takes (never an excluded one),
+// where `mayOpen` tells those whose data is on this PC (MayDrawOpen): first
+// among those that `fits` takes (where `fits` is given: the screen's shape),
+// then among all on this PC, and only then among the others. `fits` is asked
+// only of candidates that `mayOpen` takes, so a picture in the cloud is never
+// opened to read its header. Nothing when `allowed` takes none.
+std::optional<DrawnPicture> DrawPreferringThisPc(const StageDraw& draw, const std::function<bool(std::size_t)>& allowed,
+                                                 const std::function<bool(std::size_t)>& mayOpen,
+                                                 const std::function<bool(std::size_t)>& fits = {});

@@ -22,16 +22,18 @@ std::vector<ControlSpec> LockScreenControls() {
       {Button, kNextPictureButton, 24, 504, 88, 25, "Next Picture"},
       {Button, kNotThisOneButton, 120, 504, 88, 25, "Not This One"},
       {Button, kShowAllAgainButton, 216, 536, 88, 25, "Show All Again"},
-      {CheckBox, kWholePictureCheckBox, 8, 568, 140, 17, "Show the whole picture"},
-      {Button, kSaveFileButton, 98, 594, 88, 25, "Save && Exit"},
-      {Button, kCancelButton, 214, 594, 88, 25, "Cancel && Exit"},
+      {CheckBox, kWholePictureCheckBox, 8, 600, 140, 17, "Show the whole picture"},
+      {Button, kSaveFileButton, 98, 626, 88, 25, "Save && Exit"},
+      {Button, kCancelButton, 214, 626, 88, 25, "Cancel && Exit"},
       {Panel, kImagePanel, 4, 4, 390, 246, ""},
       {Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel},
-      {Link, kWebLabel, 8, 633, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
+      {Link, kWebLabel, 8, 665, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
       {Label, kPolicyLabel, 96, 262, 296, 28, ""},
       {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
       {Label, kFileStateLabel, 8, 321, 384, 14, ""},
       {Label, kExcludedLabel, 24, 542, 184, 14, ""},
+      {Label, kLockScreenModeLabel, 8, 566, 384, 14, ""},
+      {Link, kLockScreenSettingsLink, 8, 582, 120, 14, kLockScreenSettingsCaption},
   };
 }
 

@@ -13,7 +13,7 @@
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
 inline constexpr const char* kLockScreenFormCaption = "Quorvane";
 inline constexpr int kFormClientWidth = 399;
-inline constexpr int kFormClientHeight = 648;
+inline constexpr int kFormClientHeight = 680;
 // The window's font; FolderEdit has its own, the same.
 inline const FontChoice kFormFont{"Tahoma", -11};
 inline const FontChoice kWebLabelFont{"Arial", -9};
@@ -47,6 +47,8 @@ enum LockScreenControl : int {
   kOrderBox,
   kChangeEveryLabel,
   kChangeEveryBox,
+  kLockScreenModeLabel,
+  kLockScreenSettingsLink,
 };
 
 // One item of a drop-down: the value it stores and the text it shows.
@@ -67,6 +69,10 @@ int ChoiceIndex(const std::vector<StoredChoice>& choices, std::uint32_t value);
 // otherwise. Two lines, so that the button's name is not parted.
 inline constexpr const char* kPolicyNotice =
     "An administrator's policy sets the lock screen:\r\nSave & Exit will not change the picture.";
+
+// Below the draw controls while the lock screen's own mode keeps the picture
+// off (LockScreenModeNotice), with the link to the settings that change it.
+inline constexpr const char* kLockScreenSettingsCaption = "Lock screen settings";
 
 // Shown beside "Select Folder" while the folder box holds the stored folder
 // and that folder was missing at start (an offline share, an unplugged disk).

@@ -63,6 +63,7 @@ void TLockScreenForm::DrawAnotherPicture() {
   }
   const std::string copy = RecordedLastCopy();
   ShowPictureOnScreen(picture, copy != copyBefore && !copy.empty() ? copy : picture);
+  ShowLockScreenMode();
 }
 
 void TLockScreenForm::ShowPictureOnScreen(const std::string& picture, const std::string& setFile) {

@@ -11,6 +11,7 @@
 #include "FolderDialog.h"
 #include "LockScreenLayout.h"
 #include "MyTypes.h"
+#include "lockscreen/LockScreenMode.h"
 #include "settings/Settings.h"
 #include "ui/Picture.h"
 #include "ui/Window.h"
@@ -67,6 +68,10 @@ class TLockScreenForm : public TWindow {
   // task would: only while the window shows them as saved.
   void EnableDrawButtons();
   void ShowExcludedCount();
+  // The line below the draw controls, with its link, while the lock screen's
+  // own mode keeps the picture off; read now, after the set it follows.
+  LockScreenMode ShowLockScreenMode();
+  void OpenLockScreenSettings();
   void WebLabelMouseDown();
   void WebLabelMouseEnter();
   void WebLabelMouseLeave();

@@ -105,6 +105,7 @@ void TLockScreenForm::FormCreate() {
   FitCheckBoxToCaption(kScreenShapeCheckBox);
   FitCheckBoxToCaption(kWholePictureCheckBox);
   ShowOrderAndInterval(settings_->Order, settings_->ChangeEvery);
+  ::ShowWindow(Control(kLockScreenSettingsLink), SW_HIDE);
   // Until the start-up has read the settings and the list.
   EnableDrawButtons();
   ::EnableWindow(Control(kShowAllAgainButton), FALSE);
@@ -159,6 +160,12 @@ void TLockScreenForm::OnCommand(int id, int code) {
     if (code == kLinkMouseEnter) WebLabelMouseEnter();
     if (code == kLinkMouseLeave) WebLabelMouseLeave();
     if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { WebLabelMouseDown(); });
+    return;
+  }
+  if (id == kLockScreenSettingsLink) {
+    if (code == kLinkMouseEnter) SetControlUnderline(id, true);
+    if (code == kLinkMouseLeave) SetControlUnderline(id, false);
+    if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { OpenLockScreenSettings(); });
     return;
   }
   if (id == kFolderEdit && code == EN_CHANGE) {
@@ -237,6 +244,7 @@ void TLockScreenForm::AppStartup() {
   ShowOrderAndInterval(settings_->Order, settings_->ChangeEvery);
   onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
+  ShowLockScreenMode();
   // A whole-picture copy on screen stands for the user's picture it was made
   // from: the box never offers the copy to be set again, or copied.
   std::string current = onScreen_;
@@ -428,6 +436,7 @@ void TLockScreenForm::SaveFileButtonClick() {
     return;
   }
   std::optional<std::string> notRegistered;
+  LockScreenMode mode = LockScreenMode::Picture;
   {
     const WaitCursor wait;
     settings_->RandomImage = random;
@@ -436,8 +445,9 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     settings_->Order = ChosenOrder();
     settings_->ChangeEvery = ChosenChangeEvery();
-    if (!file.empty()) {
-      SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
+    if (!file.empty() &&
+        SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_)) {
+      mode = ShowLockScreenMode();
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
@@ -453,6 +463,8 @@ void TLockScreenForm::SaveFileButtonClick() {
   }
   // Random pictures would silently never come: the user is told, and the window closes as it would.
   if (notRegistered) ShowMessage(*notRegistered);
+  // The picture is set, and will not show until the user chooses "Picture".
+  if (mode != LockScreenMode::Picture && AskYesNo(LockScreenModeSavedQuestion(mode))) OpenLockScreenSettings();
   Close();
 }
 
@@ -501,6 +513,29 @@ void TLockScreenForm::ShowWebPage(const std::string& url) {
   });
   if (!opened) {
     ::MessageBoxA(owner, "Default web browser could not be found.", "Warning", MB_ICONWARNING | MB_OK);
+  }
+}
+
+LockScreenMode TLockScreenForm::ShowLockScreenMode() {
+  // Where a policy holds the lock screen, its line beside "Select Image" stands alone.
+  const LockScreenMode mode = LockScreenPolicyHolder().empty() ? ReadLockScreenMode() : LockScreenMode::Picture;
+  SetControlText(kLockScreenModeLabel, LockScreenModeNotice(mode));
+  ::ShowWindow(Control(kLockScreenSettingsLink), mode == LockScreenMode::Picture ? SW_HIDE : SW_SHOWNA);
+  return mode;
+}
+
+void TLockScreenForm::OpenLockScreenSettings() {
+  SHELLEXECUTEINFOA open{};
+  open.cbSize = sizeof open;
+  // The shell's own error box would come before this window's, which says where to go instead.
+  open.fMask = SEE_MASK_FLAG_NO_UI;
+  open.hwnd = Handle();
+  open.lpVerb = "open";
+  open.lpFile = kLockScreenSettingsUri;
+  open.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExA(&open)) {
+    ShowMessage("The lock screen settings cannot be opened here: choose \"Picture\" under Settings > "
+                "Personalization > Lock screen.");
   }
 }
 

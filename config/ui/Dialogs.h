@@ -1,11 +1,13 @@
 #pragma once
-// The two small modal boxes the program needs, captioned with the
+// The small modal boxes the program needs, captioned with the
 // application's title unless told otherwise.
 
 #include <string>
 
 // A box with the text and an OK button.
 void ShowMessage(const std::string& text);
+// A box with the question, Yes and No: whether Yes was chosen.
+bool AskYesNo(const std::string& text);
 
 // A prompt with a caption, a prompt line, one edit field, OK and Cancel: the
 // entered text on OK, `initial` on Cancel.

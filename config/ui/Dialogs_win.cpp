@@ -2,27 +2,36 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "ScopeExit.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 
 namespace {
 
+// With OK alone, or, for a question, Yes and No (a close or Esc answers No).
 class MessageWindow : public TModalWindow {
  public:
-  explicit MessageWindow(const std::string& text) {
+  explicit MessageWindow(const std::string& text, bool question = false) : question_(question) {
     const auto [width, height] = TextSize(text);
     const int clientWidth = (width < 160 ? 160 : width) + 24;
     const int buttonTop = height + 24;
-    Create({kMessageBoxClass, TApplication::Instance().Title(), clientWidth, buttonTop + 35},
-           {{ControlKind::Label, kMessageTextId, 12, 12, clientWidth - 24, height, text},
-            {ControlKind::DefaultButton, IDOK, (clientWidth - 75) / 2, buttonTop, 75, 23, "OK"}},
+    std::vector<ControlSpec> controls{{ControlKind::Label, kMessageTextId, 12, 12, clientWidth - 24, height, text}};
+    if (question) {
+      controls.push_back({ControlKind::DefaultButton, IDYES, clientWidth / 2 - 80, buttonTop, 75, 23, "&Yes"});
+      controls.push_back({ControlKind::Button, IDNO, clientWidth / 2 + 5, buttonTop, 75, 23, "&No"});
+    } else {
+      controls.push_back({ControlKind::DefaultButton, IDOK, (clientWidth - 75) / 2, buttonTop, 75, 23, "OK"});
+    }
+    Create({kMessageBoxClass, TApplication::Instance().Title(), clientWidth, buttonTop + 35}, controls,
            TApplication::Instance().DialogOwner());
   }
 
  protected:
   void OnCommand(int id, int) override {
-    if (id == IDOK || id == IDCANCEL) EndModal(IDOK);
+    if (!question_ && (id == IDOK || id == IDCANCEL)) EndModal(IDOK);
+    if (question_ && (id == IDYES || id == IDNO || id == IDCANCEL)) EndModal(id == IDYES ? IDYES : IDNO);
   }
 
  private:
@@ -39,6 +48,8 @@ class MessageWindow : public TModalWindow {
     const int dpi = ScreenPixelsPerInch();
     return {::MulDiv(bounds.right, 96, dpi) + 2, ::MulDiv(bounds.bottom, 96, dpi) + 2};
   }
+
+  bool question_;
 };
 
 class InputWindow : public TModalWindow {
@@ -66,6 +77,11 @@ class InputWindow : public TModalWindow {
 void ShowMessage(const std::string& text) {
   MessageWindow window(text);
   if (window.Handle()) window.ShowModal();
+}
+
+bool AskYesNo(const std::string& text) {
+  MessageWindow window(text, true);
+  return window.Handle() && window.ShowModal() == IDYES;
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) {

@@ -12,6 +12,7 @@
 inline constexpr const char* kLastImageValue = "LastImage";
 inline constexpr const char* kLastCopyValue = "LastCopy";
 inline constexpr const char* kLastChangeTimeValue = "LastChangeTime";
+inline constexpr const char* kLoggedModeValue = "LockScreenModeLogged";
 
 // The recorded image in its long form; empty when none is recorded, the file
 // is gone, or the record names one of the programs' own copies (which an
@@ -39,3 +40,9 @@ void RecordLastChangeTime(bool createKey) noexcept;
 // Removes the record, so that the next quorshift run draws whatever the
 // interval says.
 void ClearLastChangeTime() noexcept;
+// The lock screen's mode that quorshift logged last (LockScreenModeNote's
+// record), as recorded; empty when none is.
+std::string RecordedLoggedMode();
+// Records it, where the settings key exists; a record that cannot be written
+// is dropped.
+void RecordLoggedMode(const std::string& mode) noexcept;

@@ -47,3 +47,12 @@ void RecordLastChangeTime(bool createKey) noexcept {
 }
 
 void ClearLastChangeTime() noexcept { DeleteSettingsRecord(kLastChangeTimeValue); }
+std::string RecordedLoggedMode() { return ReadSettingsRecord(kLoggedModeValue); }
+
+void RecordLoggedMode(const std::string& mode) noexcept {
+  try {
+    WriteSettingsRecord(kLoggedModeValue, mode, false);
+  } catch (const std::exception&) {
+    // The line is then logged again at the next set.
+  }
+}

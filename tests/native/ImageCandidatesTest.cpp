@@ -41,4 +41,33 @@ TEST(NoPictureTextTest, SaysWhereTheRunLooked) {
   EXPECT_EQ(AllExcludedText("D:\\Pics"), "No picture to set: every picture found in \"D:\\Pics\" is excluded");
 }
 
+// Each attribute that leaves a file's data off this PC keeps the draw from
+// opening it, alone and beside the attributes that say nothing of it.
+TEST(MayDrawOpenTest, OnlyFilesWhoseDataIsOnThisPcMayBeOpened) {
+  constexpr std::uint32_t kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kArchive = 0x20, kNormal = 0x80;
+  constexpr std::uint32_t kPinned = 0x00080000, kUnpinned = 0x00100000, kReparsePoint = 0x400, kSparse = 0x200;
+  const std::uint32_t others[] = {0, kReadOnly, kHidden, kSystem, kReadOnly | kHidden | kSystem, kArchive};
+  for (const std::uint32_t other : others) {
+    EXPECT_TRUE(MayDrawOpen(other)) << std::hex << other;
+    for (const std::uint32_t cloud : {kAttributeOffline, kAttributeRecallOnOpen, kAttributeRecallOnDataAccess,
+                                      kAttributeRecallOnDataAccess | kAttributeOffline}) {
+      EXPECT_FALSE(MayDrawOpen(cloud | other)) << std::hex << (cloud | other);
+    }
+  }
+  // A cloud file kept on this PC ("always keep on this device") is a reparse
+  // point without the recall flags: it may be opened.
+  EXPECT_TRUE(MayDrawOpen(kNormal));
+  EXPECT_TRUE(MayDrawOpen(kArchive | kReparsePoint | kPinned));
+  EXPECT_TRUE(MayDrawOpen(kArchive | kReparsePoint | kSparse));
+  // Unpinned: to be freed, still here until Windows has freed it.
+  EXPECT_TRUE(MayDrawOpen(kArchive | kReparsePoint | kUnpinned));
+  EXPECT_FALSE(MayDrawOpen(kArchive | kReparsePoint | kUnpinned | kAttributeRecallOnDataAccess));
+}
+
+TEST(FromTheCloudTextTest, NamesThePictureAndTheFolder) {
+  EXPECT_EQ(FromTheCloudText("C:\\Users\\u\\OneDrive\\Pictures", "C:\\Users\\u\\OneDrive\\Pictures\\a.jpg"),
+            "Drawn a picture from the cloud, \"C:\\Users\\u\\OneDrive\\Pictures\\a.jpg\": no picture in "
+            "\"C:\\Users\\u\\OneDrive\\Pictures\" that may be drawn is on this PC");
+}
+
 }  // namespace

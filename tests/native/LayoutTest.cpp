@@ -18,8 +18,8 @@ TEST(LayoutTest, LayoutScalesInProportionFontsIncluded) {
   const ScaledCase cases[] = {
       {kImagePanel, 96, 4, 4, 390, 246},     {kImagePanel, 120, 5, 5, 488, 308},
       {kImagePanel, 144, 6, 6, 585, 369},    {kScreenImage, 144, 5, 5, 576, 360},
-      {kSaveFileButton, 120, 123, 743, 110, 31}, {kWebLabel, 144, 12, 950, 422, 18},
-      {kWholePictureCheckBox, 96, 8, 568, 140, 17}, {kWholePictureCheckBox, 144, 12, 852, 210, 26},
+      {kSaveFileButton, 120, 123, 783, 110, 31}, {kWebLabel, 144, 12, 998, 422, 18},
+      {kWholePictureCheckBox, 96, 8, 600, 140, 17}, {kWholePictureCheckBox, 144, 12, 900, 210, 26},
       {kNotThisOneButton, 120, 150, 630, 110, 31}, {kChangeEveryBox, 144, 156, 717, 300, 180},
   };
   for (const auto& c : cases) {
@@ -29,9 +29,9 @@ TEST(LayoutTest, LayoutScalesInProportionFontsIncluded) {
         << "control " << c.id << " at " << c.dpi << " dpi";
   }
   EXPECT_EQ(ScaleToDpi(kFormClientWidth, 120), 499);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 810);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 120), 850);
   EXPECT_EQ(ScaleToDpi(kFormClientWidth, 144), 599);
-  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 972);
+  EXPECT_EQ(ScaleToDpi(kFormClientHeight, 144), 1020);
   EXPECT_EQ(ScaledFont(kFormFont, 120), (FontChoice{"Tahoma", -14}));
   EXPECT_EQ(ScaledFont(kFormFont, 144), (FontChoice{"Tahoma", -17}));
   EXPECT_EQ(ScaledControl(ControlById(kWebLabel), 144).font, (FontChoice{"Arial", -14}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -87,6 +88,56 @@ TEST(DrawFirstAcceptedTest, AsksOfFewWhereManyAreAccepted) {
     EXPECT_EQ(*drawn % 2, 0u);
   }
   EXPECT_LT(asked, 400) << "about 2 asked per draw";
+}
+
+// Candidates 0-5: 0 and 1 only in the cloud, 2 excluded, 3 and 4 on this PC
+// with 4 of the screen's shape, 5 on this PC too. Over many seeds the draw
+// takes what each case expects, uniformly, says what it should, and never
+// asks the shape of a picture in the cloud.
+TEST(DrawPreferringThisPcTest, PicturesInTheCloudAreNeverOpenedAndDrawnOnlyWhereNoOtherMayBe) {
+  constexpr int kDraws = 3000;
+  const struct {
+    const char* name;
+    std::set<std::size_t> inTheCloud, excluded, fitting;
+    bool shape;  // the screen's shape is asked
+    std::optional<std::size_t> avoided;
+    std::set<std::size_t> expected;  // empty: nothing drawn
+    DrawNote note;
+  } cases[] = {
+      {"the shape among those on this PC", {0, 1}, {2}, {0, 1, 4}, true, {}, {4}, DrawNote::kNone},
+      {"any on this PC where none fits", {0, 1}, {2}, {0, 1}, true, {}, {3, 4, 5}, DrawNote::kNoneOfTheScreensShape},
+      {"without the shape, any on this PC", {0, 1}, {2}, {}, false, {}, {3, 4, 5}, DrawNote::kNone},
+      {"the cloud where all on this PC are excluded", {0, 1}, {2, 3, 4, 5}, {4}, true, {}, {0, 1},
+       DrawNote::kFromTheCloud},
+      {"the cloud where every one is there", {0, 1, 2, 3, 4, 5}, {}, {0, 1, 2, 3, 4, 5}, true, {},
+       {0, 1, 2, 3, 4, 5}, DrawNote::kFromTheCloud},
+      {"the one set last, on this PC, before the cloud", {0, 1, 2, 3, 4}, {}, {}, false, 5, {5}, DrawNote::kNone},
+      {"everything excluded", {0, 1}, {0, 1, 2, 3, 4, 5}, {}, true, {}, {}, DrawNote::kNone},
+  };
+  for (const auto& c : cases) {
+    std::map<std::size_t, int> tally;
+    for (int seed = 0; seed < kDraws; ++seed) {
+      const auto fits = [&](std::size_t i) {
+        EXPECT_FALSE(c.inTheCloud.contains(i)) << c.name << ": the shape of " << i << " in the cloud was asked";
+        return c.fitting.contains(i);
+      };
+      const auto randomDraw = [&](int stage, const std::function<bool(std::size_t)>& accepts) {
+        return DrawFirstAccepted(6, c.avoided, static_cast<std::uint64_t>(seed) + stage, accepts);
+      };
+      const auto drawn = DrawPreferringThisPc(
+          randomDraw, [&](std::size_t i) { return !c.excluded.contains(i); },
+          [&](std::size_t i) { return !c.inTheCloud.contains(i); },
+          c.shape ? std::function<bool(std::size_t)>(fits) : nullptr);
+      ASSERT_EQ(drawn.has_value(), !c.expected.empty()) << c.name;
+      if (!drawn) continue;
+      EXPECT_EQ(drawn->note, c.note) << c.name;
+      ++tally[drawn->index];
+    }
+    if (!c.expected.empty()) {
+      SCOPED_TRACE(c.name);
+      ExpectUniformAmong(tally, c.expected, kDraws);
+    }
+  }
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 
 #include "CaseName.h"
 #include "ExifFixtures.h"
+#include "FindFiles.h"
+#include "ImageCandidates.h"
 #include "LargestPictures.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
 #include "ScopeExit.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
+#include "lockscreen/LockScreenMode.h"
 #include "lockscreen/PowerShellCommands.h"
 #include "picture/DecodedPicture.h"
 #include "picture/JpegEncode.h"
@@ -1409,6 +1412,154 @@ TEST_F(ScreenShapeDrawTest, WithoutTheOptionEveryPictureIsDrawn) {
   EXPECT_EQ(Draws(6, kTall), (std::map<std::string, int>{{pics_ + "wide.jpg", 3}, {pics_ + "broken.jpg", 3}}))
       << LogForFailure();
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+}
+
+// The lock screen's own mode, as Settings writes it in HKEY_CURRENT_USER.
+struct ModeValue {
+  const char* key;
+  const char* name;
+  StoredValue value;
+};
+ModeValue Spotlight(const StoredValue& value) { return {kSpotlightKey, kSpotlightValue, value}; }
+ModeValue Slideshow(const StoredValue& value) { return {kSlideshowKey, kSlideshowValue, value}; }
+StoredValue RawValue(DWORD type, const std::string& bytes) { return {type, bytes}; }
+
+class LockScreenModeTest : public QuorshiftTest {
+ protected:
+  void SetUp() override {
+    QuorshiftTest::SetUp();
+    ClearLockScreenModes();
+    ClearLockScreenPolicies();
+    WriteFileBytes(pics_ + "a.jpg", "a");
+    WriteFileBytes(pics_ + "b.jpg", "b");
+    StoreSettings(true, pics_);
+  }
+  void TearDown() override {
+    ClearLockScreenModes();
+    ClearLockScreenPolicies();
+    QuorshiftTest::TearDown();
+  }
+  static void SetMode(const std::vector<ModeValue>& values) {
+    ClearLockScreenModes();
+    for (const auto& v : values) StoreLockScreenModeValue(v.key, v.name, v.value);
+  }
+  // Runs quorshift `runs` times; every run must set a picture.
+  void Run(int runs) const {
+    const std::size_t before = ImagesSet().size();
+    for (int i = 0; i < runs; ++i) ASSERT_EQ(RunQuorshift(), 0);
+    ASSERT_EQ(ImagesSet().size(), before + runs) << LogForFailure();
+  }
+  std::vector<std::string> Logged() const { return PathExists(log_) ? LogMessages(log_) : std::vector<std::string>{}; }
+};
+
+struct ModeCase {
+  const char* name;
+  std::vector<ModeValue> values;
+  std::string logged;  // the mode the one line names; empty: nothing logged
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class LockScreenModeValueTest : public LockScreenModeTest, public testing::WithParamInterface<ModeCase> {};
+
+// Three sets under each mode: the line once, in the first; a value of
+// another type or size than a DWORD is as missing.
+TEST_P(LockScreenModeValueTest, AModeThatKeepsThePictureOffIsLoggedOnceOverThreeRuns) {
+  const auto& c = GetParam();
+  SetMode(c.values);
+  Run(3);
+  if (c.logged.empty()) {
+    EXPECT_EQ(Logged(), std::vector<std::string>{}) << LogForFailure();
+  } else {
+    EXPECT_EQ(Logged(), std::vector<std::string>{"The picture is set, but the lock screen shows " + c.logged +
+                                                 ": choose \"Picture\" under Settings > Personalization > Lock screen."});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LockScreenModeValueTest,
+    testing::Values(
+        ModeCase{"Spotlight", {Spotlight(DwordValue(1)), Slideshow(DwordValue(0))}, "Windows spotlight"},
+        ModeCase{"Slideshow", {Spotlight(DwordValue(0)), Slideshow(DwordValue(1))}, "Slideshow"},
+        ModeCase{"SpotlightAlone", {Spotlight(DwordValue(1))}, "Windows spotlight"},
+        ModeCase{"Picture", {Spotlight(DwordValue(0)), Slideshow(DwordValue(0))}, ""},
+        ModeCase{"Missing", {}, ""},
+        ModeCase{"SpotlightAsText", {Spotlight(TextValue("1"))}, ""},
+        ModeCase{"SpotlightAsBinary", {Spotlight(RawValue(REG_BINARY, std::string("\1\0\0\0", 4)))}, ""},
+        ModeCase{"SlideshowAsEightByteDword", {Slideshow(RawValue(REG_DWORD, std::string("\1\0\0\0\0\0\0\0", 8)))}, ""},
+        ModeCase{"SlideshowAsTwoByteDword", {Slideshow(RawValue(REG_DWORD, std::string("\1\0", 2)))}, ""},
+        ModeCase{"SpotlightTwo", {Spotlight(DwordValue(2))}, ""}),
+    CaseName());
+
+// The record beside LastImage holds the mode last logged: a mode that went
+// and came back is logged again, and so is another mode.
+TEST_F(LockScreenModeTest, AModeIsLoggedAgainAfterItChanged) {
+  const std::string spotlight = "The picture is set, but the lock screen shows Windows spotlight: choose \"Picture\" "
+                                "under Settings > Personalization > Lock screen.";
+  const std::string slideshow = "The picture is set, but the lock screen shows Slideshow: choose \"Picture\" "
+                                "under Settings > Personalization > Lock screen.";
+  SetMode({Spotlight(DwordValue(1))});
+  Run(2);
+  SetMode({Spotlight(DwordValue(0))});
+  Run(2);
+  SetMode({Spotlight(DwordValue(1))});
+  Run(2);
+  EXPECT_EQ(Logged(), (std::vector<std::string>{spotlight, spotlight}));
+  SetMode({Slideshow(DwordValue(1))});
+  Run(1);
+  SetMode({Spotlight(DwordValue(1)), Slideshow(DwordValue(1))});
+  Run(1);
+  EXPECT_EQ(Logged(), (std::vector<std::string>{spotlight, spotlight, slideshow, spotlight}));
+  EXPECT_NE(StoredSettingText("LastImage"), std::nullopt);
+}
+
+// A policy stops the set and says so alone: the mode is not the reason then.
+TEST_F(LockScreenModeTest, APolicyAndSpotlightGiveThePolicysLineAlone) {
+  SetMode({Spotlight(DwordValue(1))});
+  StorePolicyValue(kPolicyKey, "NoChangingLockScreen", DwordValue(1));
+  ASSERT_EQ(RunQuorshift(), 0);
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_EQ(Logged(), std::vector<std::string>(2, "The lock screen is set by policy: " + kPolicyText +
+                                                       "NoChangingLockScreen = 1"));
+}
+
+// Wine keeps none of the cloud attributes (they read back as ARCHIVE), so
+// the rule over them is tested natively; here the walk hands every
+// candidate's attributes, as the search found them, to that rule.
+TEST_F(QuorshiftTest, TheWalkHandsEachCandidatesAttributesToTheDrawsRule) {
+  const std::vector<std::pair<std::string, DWORD>> files{
+      {"plain.jpg", FILE_ATTRIBUTE_NORMAL},
+      {"hidden.png", FILE_ATTRIBUTE_HIDDEN},
+      {"sub\\system.gif", FILE_ATTRIBUTE_SYSTEM},
+      {"sub\\deeper\\read-only.bmp", FILE_ATTRIBUTE_READONLY},
+      {"all.jpeg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY},
+      {"cloud.jpg", kAttributeOffline | kAttributeRecallOnOpen | kAttributeRecallOnDataAccess}};
+  for (const auto& [name, attributes] : files) {
+    WriteFileBytes(pics_ + name, "x");
+    ASSERT_TRUE(::SetFileAttributesA((pics_ + name).c_str(), attributes)) << name;
+  }
+  LineList found;
+  std::vector<std::uint32_t> attributes;
+  FindFiles(pics_, kImageMasks, found, attributes);
+  ASSERT_EQ(found.size(), files.size());
+  ASSERT_EQ(attributes.size(), found.size());
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    names.insert(found[i].substr(pics_.size()));
+    const DWORD stored = ::GetFileAttributesA(found[i].c_str());
+    EXPECT_EQ(attributes[i], stored) << found[i];
+    EXPECT_EQ(MayDrawOpen(attributes[i]), MayDrawOpen(stored)) << found[i];
+  }
+  for (const auto& [name, written] : files) {
+    EXPECT_TRUE(names.contains(name)) << name;
+    // What Wine keeps of each: the hidden, system and read-only bits reach the rule as written.
+    if (written != FILE_ATTRIBUTE_NORMAL && MayDrawOpen(written)) {
+      const auto at = std::find(found.begin(), found.end(), pics_ + name);
+      if (at != found.end()) {
+        EXPECT_EQ(attributes[at - found.begin()] & written, written) << name;
+      }
+    }
+  }
+  for (const auto& [name, written] : files) ::SetFileAttributesA((pics_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
+#include "lockscreen/LockScreenMode.h"
 #include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
 #include "win/Files.h"
@@ -256,6 +257,29 @@ TEST_F(QuorvaneDrawTest, TheShapeBoxIsSavedAndShownAfterARestart) {
   PostClick(Item(kCancelButton));
   WaitForExit();
   EXPECT_TRUE(Stored().ScreenShapeOnly);
+}
+
+// The line of the lock screen's own mode is read again after each draw's set.
+TEST_F(QuorvaneDrawTest, TheModeLineFollowsEachDraw) {
+  ClearLockScreenModes();
+  const ScopeExit clear([] { ClearLockScreenModes(); });
+  // Recorded as set last: the first draw takes another.
+  StoreSetting("LastImage", TextValue(pictures_ + "red.jpg"));
+  Start(pictures_ + "red.jpg");
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kLockScreenModeLabel)), "");
+  StoreLockScreenModeValue(kSlideshowKey, kSlideshowValue, DwordValue(1));
+  const std::string first = ClickAndWaitForAnother(kNextPictureButton, pictures_ + "red.jpg");
+  EXPECT_TRUE(WaitUntil([&] {
+    return TextOf(Item(kLockScreenModeLabel)) == LockScreenModeNotice(LockScreenMode::Slideshow);
+  })) << TextOf(Item(kLockScreenModeLabel));
+  EXPECT_TRUE(::IsWindowVisible(Item(kLockScreenSettingsLink)));
+  StoreLockScreenModeValue(kSlideshowKey, kSlideshowValue, DwordValue(0));
+  ClickAndWaitForAnother(kNextPictureButton, first);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kLockScreenModeLabel)).empty(); }));
+  EXPECT_FALSE(::IsWindowVisible(Item(kLockScreenSettingsLink)));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
 }
 
 }  // namespace

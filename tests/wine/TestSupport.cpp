@@ -10,6 +10,7 @@
 
 #include "PowerShellQuoting.h"
 #include "WindowDriver.h"
+#include "lockscreen/LockScreenMode.h"
 #include "lockscreen/PowerShellCommands.h"
 #include "process/Wow64Guard.h"
 #include "settings/ExcludedPictures.h"
@@ -517,3 +518,19 @@ std::string ProgramFromEnvironment(const char* name) {
 
 std::string QuorshiftExe() { return ProgramFromEnvironment("QUORVANE_QUORSHIFT"); }
 std::string QuorvaneExe() { return ProgramFromEnvironment("QUORVANE_CONFIG"); }
+
+void StoreLockScreenModeValue(const char* key, const char* name, const StoredValue& value) {
+  UniqueKey opened;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened.put(), nullptr),
+            ERROR_SUCCESS)
+      << key;
+  ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                             static_cast<DWORD>(value.bytes.size())),
+            ERROR_SUCCESS)
+      << name;
+}
+
+void ClearLockScreenModes() {
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kSpotlightKey, kSpotlightValue);
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kSlideshowKey, kSlideshowValue);
+}

@@ -148,3 +148,8 @@ std::string SystemPowerShellFile();
 // The quorshift.exe and Quorvane.exe of this build as shipped, as Windows paths.
 std::string QuorshiftExe();
 std::string QuorvaneExe();
+
+// The values of the lock screen's own mode (Spotlight, Slideshow) in
+// HKEY_CURRENT_USER, written as a fixture wants them, and removed.
+void StoreLockScreenModeValue(const char* key, const char* name, const StoredValue& value);
+void ClearLockScreenModes();

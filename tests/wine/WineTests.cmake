@@ -126,6 +126,9 @@ quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
 quorvane_wine_test(excluded_pictures_tests wine/ExcludedPicturesTest.cpp TIMEOUT 60)
 quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp wine/QuorshiftOrderTest.cpp TIMEOUT 600)
 target_link_libraries(quorshift_tests PRIVATE psapi)
+# The folder walk itself, for the attributes it hands to the draw's rule.
+target_sources(quorshift_tests PRIVATE ${PROJECT_SOURCE_DIR}/applier/FindFiles_win.cpp)
+target_link_libraries(quorshift_tests PRIVATE quorshift_portable)
 quorvane_locale_run(quorshift_tests CodePage932 ja_JP 120)
 quorvane_locale_run(lock_screen_bridge_tests CodePage932 ja_JP 60)
 quorvane_wine_test(logon_task_tests wine/LogonTaskTest.cpp TIMEOUT 300)
@@ -163,6 +166,7 @@ quorvane_wine_test(quorvane_tests
   wine/QuorvaneLogFallbackTest.cpp
   wine/QuorvaneDrawTest.cpp
   wine/QuorvaneOrderTest.cpp
+  wine/QuorvaneLockScreenModeTest.cpp
   TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
