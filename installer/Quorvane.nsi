@@ -109,13 +109,23 @@ Section "Uninstall"
 
   ; The task first: it needs the record under the settings key.
   nsExec::ExecToStack '"$PLUGINSDIR\SetupHelper.exe" remove-task'
-  Pop $0
+  Pop $R9
   Pop $1
-  ${If} $1 != ""
-    DetailPrint "$1"
+  ; What schtasks.exe answered, as the helper logged it.
+  ClearErrors
+  FileOpen $2 "$PLUGINSDIR\SetupHelper.log" r
+  ${IfNot} ${Errors}
+    ${Do}
+      FileRead $2 $3
+      ${If} ${Errors}
+        ${Break}
+      ${EndIf}
+      DetailPrint "$3"
+    ${Loop}
+    FileClose $2
   ${EndIf}
-  StrCpy $R9 "$0"
   ${If} $R9 != 0
+    DetailPrint "$1"
     MessageBox MB_OK|MB_ICONEXCLAMATION "$1" /SD IDOK
   ${EndIf}
 

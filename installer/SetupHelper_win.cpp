@@ -131,12 +131,6 @@ bool SchedulerShowsNone(TaskPresence presence) {
   return presence == TaskPresence::kNoFolder || presence == TaskPresence::kNoTask;
 }
 
-// Prints what went to the log meanwhile, for the uninstaller's details.
-void SayLogged(const std::string& logFile) {
-  const auto logged = ReadWholeFile(logFile, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  if (logged && !logged->empty()) std::fputs(logged->c_str(), stdout);
-}
-
 int RemoveTask() {
   const std::string userName = GetLoggedUserName();
   if (ReadTaskRecord().empty() && SchedulerShowsNone(LookUpLogonTask(userName).presence)) return 0;
@@ -151,9 +145,9 @@ int RemoveTask() {
     if (parameters == deletion && run.exitCode == 0u) deleted = true;
     return run;
   };
+  // Beside the helper, where the uninstaller shows it in its details.
   const std::string logFile = FolderOf(ModuleFileName()) + "\\SetupHelper.log";
   RemoveLogonTask(userName, logFile, launch);
-  SayLogged(logFile);
   const TaskPresence after = LookUpLogonTask(userName).presence;
   if (SchedulerShowsNone(after) || (after == TaskPresence::kUnknown && deleted)) return 0;
   Say(TaskRemainsText(TaskPath(userName)));
