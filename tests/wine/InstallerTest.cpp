@@ -230,6 +230,26 @@ TEST_F(InstallerTest, UpdateGoesIntoTheEarlierFolderKeepsWhatTheUserMadeAndClose
   EXPECT_FALSE(PathExists(DefaultFolder()));
 }
 
+// A run that outlasts the installer's wait for it (a minute) ends the update
+// with nothing replaced.
+TEST_F(InstallerTest, UpdateWaitsForAQuorshiftRunUnderWayAndReplacesNothingWhileItLasts) {
+  const std::string folder = scratch_ + "running";
+  ASSERT_EQ(Install(folder), 0);
+  WriteFileBytes(folder + "\\ReadMe.txt", "the earlier build's ReadMe");
+  {
+    // What a quorshift run holds while it sets a picture.
+    const UniqueKernelHandle run(::CreateMutexA(nullptr, TRUE, "QuorvaneOfTolvenark"));
+    ASSERT_TRUE(run);
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_EQ(Install(), 2);
+    EXPECT_GE(::GetTickCount64() - start, 60000u) << "the installer did not wait";
+    EXPECT_EQ(ReadFileBytes(folder + "\\ReadMe.txt"), "the earlier build's ReadMe");
+    ::ReleaseMutex(run.get());
+  }
+  EXPECT_EQ(Install(), 0);
+  EXPECT_EQ(ReadFileBytes(folder + "\\ReadMe.txt"), ReadFileBytes(ShippedReadMe()));
+}
+
 TEST_F(InstallerTest, FolderNamedByTheCommandLineWinsOverTheEarlierOne) {
   const std::string earlier = scratch_ + "earlier";
   const std::string named = scratch_ + "named";
@@ -269,8 +289,13 @@ TEST_F(InstallerTest, RemovalTakesTheTaskTheSettingsTheDataAndTheShortcut) {
   WriteFileBytes(DataFolder() + "\\" + kExcludedPicturesFile, "C:\\a.jpg\r\n");
   WriteFileBytes(DataFolder() + "\\copies\\whole.bmp", "BM");
   WriteFileBytes(DataFolder() + "\\Quorvane.log", "log\r\n");
+  // The window, open, is closed first: what it saves on closing goes too.
+  app_ = folder + "\\";
+  Start(pictures_ + "current.jpg");
+  WaitForStartup();
   RecordSchtasks();
   RemoveQuietly();
+  EXPECT_EQ(child_.Wait(0), WAIT_OBJECT_0) << "Quorvane.exe still runs";
   EXPECT_FALSE(PathExists(StoredTask(user_ + "\\" + std::string(kTaskName))));
   EXPECT_NE(LookUpLogonTask(user_).presence, TaskPresence::kPresent);
   // The same runs as Save && Exit with the box cleared: the task, then the folder.
