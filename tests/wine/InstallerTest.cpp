@@ -252,11 +252,17 @@ TEST_F(InstallerTest, UpdateWaitsForAQuorshiftRunUnderWayAndReplacesNothingWhile
 
 TEST_F(InstallerTest, FolderNamedByTheCommandLineWinsOverTheEarlierOne) {
   const std::string earlier = scratch_ + "earlier";
-  const std::string named = scratch_ + "named";
+  // The rest of the line, blanks and all, as a user types it.
+  const std::string named = scratch_ + "named folder";
   ASSERT_EQ(Install(earlier), 0);
   ASSERT_EQ(Install(named), 0);
   EXPECT_TRUE(FileExists(named + "\\Quorvane.exe"));
   EXPECT_EQ(EntryText("InstallLocation"), named);
+  EXPECT_EQ(EntryText("QuietUninstallString"), '"' + named + "\\Uninstall.exe\" /S");
+  RemoveQuietly();
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(named); })) << named;
+  // The earlier folder is no longer the install's: the removal leaves it.
+  EXPECT_TRUE(FileExists(earlier + "\\Quorvane.exe"));
 }
 
 TEST_F(InstallerTest, RemovalFromAFolderOfTheUsersOwnTakesOnlyWhatTheInstallAndTheProgramsPutThere) {
