@@ -4,10 +4,13 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
@@ -70,6 +73,28 @@ std::uint16_t PeMachine(const std::string& path) {
   const auto header = static_cast<std::size_t>(*reinterpret_cast<const std::uint32_t*>(bytes.data() + 0x3C));
   if (bytes.size() < header + 6 || bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0) return 0;
   return *reinterpret_cast<const std::uint16_t*>(bytes.data() + header + 4);
+}
+
+// Whether the installer runs its helper now (through a program of its own in
+// between): it asks the window to close first thing.
+bool HelperRunsUnder(DWORD installerId) {
+  const UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return false;
+  std::map<DWORD, DWORD> parents;
+  std::vector<DWORD> helpers;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
+    parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+    if (::lstrcmpiA(entry.szExeFile, "SetupHelper.exe") == 0) helpers.push_back(entry.th32ProcessID);
+  }
+  for (DWORD id : helpers) {
+    for (int depth = 0; depth < 4 && parents.count(id); ++depth) {
+      id = parents[id];
+      if (id == installerId) return true;
+    }
+  }
+  return false;
 }
 
 constexpr std::uint16_t kThisMachine = sizeof(void*) == 8 ? 0x8664 : 0x14c;
@@ -228,6 +253,33 @@ TEST_F(InstallerTest, UpdateGoesIntoTheEarlierFolderKeepsWhatTheUserMadeAndClose
   EXPECT_EQ(ReadFileBytes(folder + "\\Quorvane.log").rfind("the user's log\r\n", 0), 0u);
   EXPECT_FALSE(PathExists(schtasksRecord_)) << ReadFileBytes(schtasksRecord_);
   EXPECT_FALSE(PathExists(DefaultFolder()));
+}
+
+TEST_F(InstallerTest, UpdateWaitsWhileTheWindowHoldsItsCloseForTheOpenFolderBrowser) {
+  const std::string folder = scratch_ + "browsing";
+  ASSERT_EQ(Install(folder), 0);
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+  app_ = folder + "\\";
+  Start("");
+  WaitForStartup();
+  PostClick(Item(kSelectFolderButton));
+  const HWND browser = ProcessWindow("#32770");
+  ASSERT_NE(browser, nullptr) << "no folder browser";
+  Child installer;
+  StartProgram('"' + installer_ + "\" /S", scratch_, installer);
+  const DWORD installerId = ::GetProcessId(installer.process.get());
+  ASSERT_TRUE(WaitUntil([&] { return HelperRunsUnder(installerId); })) << "the installer did not start its helper";
+  EXPECT_EQ(installer.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+  WaitForExit();
+  ASSERT_EQ(installer.Wait(TestDeadline(120000)), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ::GetExitCodeProcess(installer.process.get(), &code);
+  EXPECT_EQ(code, 0u);
+  const TSettings stored = Stored();
+  EXPECT_TRUE(stored.RandomImage);
+  EXPECT_EQ(stored.ImageDir, pictures_);
 }
 
 // A run that outlasts the installer's wait for it (a minute) ends the update
