@@ -56,21 +56,30 @@ std::string ProcessImage(HANDLE process) {
 struct Search {
   std::string folder;
   std::vector<UniqueKernelHandle> closing;
+  bool failed = false;
 };
 
-BOOL CALLBACK AskToClose(HWND window, LPARAM context) {
-  auto& search = *reinterpret_cast<Search*>(context);
+void AskToCloseIfFromTheFolder(HWND window, Search& search) {
   char className[64] = {};
-  if (!::GetClassNameA(window, className, sizeof className)) return TRUE;
-  if (std::string(className) != kLockScreenFormClass) return TRUE;
+  if (!::GetClassNameA(window, className, sizeof className)) return;
+  if (std::string(className) != kLockScreenFormClass) return;
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
   UniqueKernelHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  if (!process) return TRUE;
+  if (!process) return;
   const std::string image = ProcessImage(process.get());
-  if (image.empty() || !SamePath(FolderOf(image), search.folder)) return TRUE;
+  if (image.empty() || !SamePath(FolderOf(image), search.folder)) return;
   // The window saves as on any close.
   if (::PostMessageA(window, kWmAppExit, 0, 0)) search.closing.push_back(std::move(process));
+}
+
+BOOL CALLBACK AskToClose(HWND window, LPARAM context) {
+  // Nothing may be thrown through EnumWindows.
+  try {
+    AskToCloseIfFromTheFolder(window, *reinterpret_cast<Search*>(context));
+  } catch (...) {
+    reinterpret_cast<Search*>(context)->failed = true;
+  }
   return TRUE;
 }
 
@@ -78,6 +87,7 @@ BOOL CALLBACK AskToClose(HWND window, LPARAM context) {
 bool CloseRunningWindows(const std::string& folder) {
   Search search{folder, {}};
   ::EnumWindows(&AskToClose, reinterpret_cast<LPARAM>(&search));
+  if (search.failed) return false;
   const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(kCloseDeadline.count()) * 1000;
   for (const auto& process : search.closing) {
     const ULONGLONG now = ::GetTickCount64();
