@@ -11,6 +11,8 @@ packages=(
   debootstrap
   # what the benchmarks compare with (djpeg, pngtopnm) and measure by (GNU time)
   libjpeg-turbo-progs netpbm time
+  # the installers (makensis)
+  nsis
 )
 
 missing=()

@@ -3,7 +3,8 @@
 name of DIST): PE32 for i386 or PE32+ for x86-64, GUI subsystem, large address
 aware, imports of system DLLs only, and the manifest and version resource they
 must carry; shipped stripped, with the unstripped build of the same code kept
-for their symbols; and the zip a user downloads for that Windows.
+for their symbols; and the zip and the installer a user downloads for that
+Windows.
     inspect_deliverables.py DIST UNSTRIPPED"""
 import re
 import struct
@@ -269,9 +270,23 @@ class Package(unittest.TestCase):
             self.assertIn(b"PoshWinRT.dll", text)
             # The per-user program folder, where a standard user installs and the logs can be written.
             self.assertIn(b"%LOCALAPPDATA%\\Programs\\Quorvane", text)
-            # It tells which zip fits which Windows.
-            for name in (b"-win32.zip", b"-win64.zip"):
+            # It tells which zip and which installer fits which Windows.
+            for name in (b"-win32.zip", b"-win64.zip", b"-win32-setup.exe", b"-win64-setup.exe"):
                 self.assertIn(name, text)
+
+    def test_installer_is_of_this_builds_bitness(self):
+        installers = sorted(DIST.parent.glob(f"Quorvane-*-{BUILD}-setup.exe"))
+        self.assertEqual(len(installers), 1, installers)
+        data = installers[0].read_bytes()
+        (header,) = struct.unpack_from("<I", data, 0x3C)
+        self.assertEqual(data[header:header + 4], b"PE\0\0")
+        (machine,) = struct.unpack_from("<H", data, header + 4)
+        (magic,) = struct.unpack_from("<H", data, header + 24)
+        expected = {"win32": (0x14C, 0x10B), "win64": (0x8664, 0x20B)}[BUILD]
+        self.assertEqual((machine, magic), expected, installers[0].name)
+        # The same version as the zip beside it.
+        zips = sorted(DIST.parent.glob(f"Quorvane-*-{BUILD}.zip"))
+        self.assertEqual([z.name[: -len(".zip")] for z in zips], [installers[0].name[: -len("-setup.exe")]])
 
 
 if __name__ == "__main__":

@@ -187,3 +187,16 @@ set_target_properties(desktop_keeper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORV
 add_executable(quorvane_driver wine/QuorvaneDriverTool.cpp)
 target_link_libraries(quorvane_driver PRIVATE wine_test_support config_portable)
 set_target_properties(quorvane_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TEST_BIN})
+
+# The installer of this build, silent, with its removal. The 64-bit one runs
+# here, the 32-bit one in the 32-bit bed.
+if(TARGET package_installer)
+  quorvane_wine_test(installer_tests wine/InstallerTest.cpp wine/QuorvaneFixture.cpp TIMEOUT 600)
+  target_link_libraries(installer_tests PRIVATE config_task installer_portable wine_screen_check psapi)
+  add_dependencies(installer_tests Quorvane package_installer)
+  set_property(TEST installer_tests APPEND PROPERTY ENVIRONMENT
+    "QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG}"
+    "QUORVANE_INSTALLER=${QUORVANE_INSTALLER}"
+    "QUORVANE_README=${QUORVANE_README}"
+    "QUORVANE_VERSION=${PROJECT_VERSION}")
+endif()
