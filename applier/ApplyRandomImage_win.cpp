@@ -116,7 +116,13 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
     chosen = DrawPicture(walk, folder, screen, logFileName);
   }
-  if (!FileExists(chosen)) return;
+  if (chosen.empty()) return;
+  // The walk listed it; a folder that went since (a share dropped, a disk
+  // pulled) would otherwise leave the lock screen unchanged without a trace.
+  if (!FileExists(chosen)) {
+    WriteToLog(logFileName, GonePictureText(chosen, folder));
+    return;
+  }
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
   SetUserPicture(chosen, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false);
