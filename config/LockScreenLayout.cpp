@@ -28,6 +28,7 @@ std::vector<ControlSpec> LockScreenControls() {
       {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
       {Label, kFileStateLabel, 8, 321, 384, 14, ""},
       {Label, kExcludedLabel, 24, 490, 184, 14, ""},
+      {Label, kDrawStateLabel, 216, 458, 176, 14, ""},
   };
 }
 

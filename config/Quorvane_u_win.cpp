@@ -142,6 +142,10 @@ void TLockScreenForm::Close() {
   // ahead of the posted WM_APPSTARTUP, and the settings are not loaded yet.
   if (running_ > 0 || !startupBegun_) {
     closeHeld_ = true;
+    // A draw is quorshift's, and ends on its own or at its deadline: the
+    // window goes at once, and the program stays until then, so that the job
+    // that owns quorshift does not stop it in the middle of a set.
+    if (drawing_) ::ShowWindow(Handle(), SW_HIDE);
     return;
   }
   ::DestroyWindow(Handle());
@@ -234,8 +238,10 @@ void TLockScreenForm::AppStartup() {
   // A whole-picture copy on screen stands for the user's picture it was made
   // from: the box never offers the copy to be set again, or copied.
   std::string current = onScreen_;
+  knownLastImage_ = RecordedLastImage();
+  knownLastCopy_ = RecordedLastCopy();
   if (IsWholePictureCopy(current)) {
-    const std::string original = RecordedLastImage();
+    const std::string original = knownLastImage_;
     copyOfGonePicture_ = original.empty();
     if (!copyOfGonePicture_) current = original;
   }
@@ -253,6 +259,10 @@ void TLockScreenForm::AppStartup() {
   }
   ShowFileState();
   openDialogFolder_ = startFolder;
+  // As quorshift chooses it.
+  drawFolder_ = settings_->RandomImage && !settings_->ImageDir.empty() && DirectoryExists(settings_->ImageDir)
+                    ? settings_->ImageDir
+                    : kDefaultImageDir;
   // The box shows what is stored, and Save && Exit stores what the box shows:
   // a folder that is only offline now (a share, an unplugged disk) is shown as
   // it is, with a line beside it, and quorshift searches the default folder
@@ -375,7 +385,14 @@ void TLockScreenForm::ShowFolderState() {
 }
 
 void TLockScreenForm::ShowFileState() {
-  SetControlText(kFileStateLabel, copyOfGonePicture_ && ControlText(kFileEdit).empty() ? kCopyOfGonePictureNotice : "");
+  const std::string box = ControlText(kFileEdit);
+  std::string state;
+  if (copyOfGonePicture_ && box.empty()) {
+    state = kCopyOfGonePictureNotice;
+  } else if (!previewFailure_.empty() && box == userPictureOnScreen_) {
+    state = previewFailure_;
+  }
+  SetControlText(kFileStateLabel, state);
 }
 
 void TLockScreenForm::SaveFileButtonClick() {
@@ -408,7 +425,11 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->WholePicture = WholePictureChecked();
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     if (!file.empty()) {
-      SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_);
+      // The copy on screen is the one recorded as set last, by whichever
+      // program set it since the start-up; what Windows told then counts only
+      // where nothing is recorded.
+      const std::string copyOnScreen = RecordedLastCopy().empty() ? onScreen_ : std::string();
+      SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, copyOnScreen);
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {

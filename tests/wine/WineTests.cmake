@@ -162,6 +162,7 @@ quorvane_wine_test(quorvane_tests
   wine/QuorvaneWithoutTheLibraryTest.cpp
   wine/QuorvaneLogFallbackTest.cpp
   wine/QuorvaneDrawTest.cpp
+  wine/QuorvaneDrawUnderWayTest.cpp
   TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
