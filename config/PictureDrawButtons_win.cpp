@@ -48,7 +48,7 @@ void TLockScreenForm::NotThisOneButtonClick() {
   const bool listed = userPictureOnScreen_.empty() || ExcludePicture(userPictureOnScreen_, LogFileName);
   ShowExcludedCount();
   // The user still gets another picture, once told.
-  if (!listed) ShowMessage(ListNotChangedText("written"));
+  if (!listed) ShowMessage(ListNotChangedText("changed"));
   DrawAnotherPicture();
 }
 

@@ -425,10 +425,11 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->WholePicture = WholePictureChecked();
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     if (!file.empty()) {
-      // The copy on screen is the one recorded as set last, by whichever
-      // program set it since the start-up; what Windows told then counts only
-      // where nothing is recorded.
-      const std::string copyOnScreen = RecordedLastCopy().empty() ? onScreen_ : std::string();
+      // What the window knows is on screen holds until a set of another
+      // program (an unlock's quorshift) changes the records: the copy on
+      // screen is then the one recorded as set last.
+      const bool setSince = RecordedLastImage() != knownLastImage_ || RecordedLastCopy() != knownLastCopy_;
+      const std::string copyOnScreen = setSince ? std::string() : onScreen_;
       SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, copyOnScreen);
     }
     const std::string userName = GetLoggedUserName();

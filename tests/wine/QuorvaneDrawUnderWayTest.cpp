@@ -164,6 +164,22 @@ TEST_F(QuorvaneDrawUnderWayTest, NextPictureWaitsForARunThatHoldsTheMutex) {
   WaitForExit();
 }
 
+// A close while the window waits for another run ends the program at once:
+// that run sets the picture, and the window starts none of its own.
+TEST_F(QuorvaneDrawUnderWayTest, ACloseWhileAnotherRunHoldsTheMutexEndsTheProgram) {
+  StoreSetting("LastImage", TextValue(red_));
+  Start(red_);
+  WaitForStartup();
+  const UniqueKernelHandle otherRun(::CreateMutexA(nullptr, FALSE, kDrawMutexName));
+  ASSERT_TRUE(otherRun);
+  PostClick(Item(kNextPictureButton));
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kDrawStateLabel)) == kDrawUnderWayNotice; }))
+      << "message: " << DismissMessage();
+  ::PostMessageA(window_, WM_CLOSE, 0, 0);
+  WaitForExit();
+  EXPECT_TRUE(ImagesSet().empty());
+}
+
 // An unlock's quorshift set the other copy while the window was open: Save &
 // Exit writes the copy that is not on screen now, never the one on it.
 TEST_F(QuorvaneDrawUnderWayTest, SaveWritesTheCopyNotOnScreenAfterAnUnlocksSet) {
@@ -290,7 +306,7 @@ TEST_F(QuorvaneDrawUnderWayTest, AListThatCannotBeWrittenSaysSoInAMessage) {
     const char* says;
   } cases[] = {
       {"Show All Again", kShowAllAgainButton, "cannot be emptied"},
-      {"Not This One", kNotThisOneButton, "cannot be written"},
+      {"Not This One", kNotThisOneButton, "cannot be changed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
