@@ -102,25 +102,40 @@ class QuorvaneDrawUnderWayTest : public QuorvaneTest {
 };
 
 // While quorshift runs, nothing can be clicked that would act beside it; a
-// close takes the window away at once, and the program ends with the draw.
+// close (the close box, another program's WM_CLOSE, the installer's
+// WM_APPEXIT) takes the window away at once, and the program ends with the draw.
 TEST_F(QuorvaneDrawUnderWayTest, ACloseDuringADrawTakesTheWindowAwayAndTheProgramEndsWithTheDraw) {
-  const std::string release = scratch_ + "quorshift-release";
-  StartWithAStandInForQuorshift(release, 0);
-  WaitForStartup();
-  ASSERT_TRUE(Enabled(kNextPictureButton));
-  PostClick(Item(kNextPictureButton));
-  ASSERT_TRUE(WaitUntil([&] { return StandInStarted(); })) << "quorshift was not started";
-  EXPECT_TRUE(WaitUntil([&] { return !Enabled(kNextPictureButton) && !Enabled(kSaveFileButton); }))
-      << "the buttons look as if they could be clicked";
-  EXPECT_FALSE(Enabled(kNotThisOneButton));
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } closes[] = {
+      {"the close box", WM_SYSCOMMAND, SC_CLOSE},
+      {"WM_CLOSE", WM_CLOSE, 0},
+      {"WM_APPEXIT", kWmAppExit, 0},
+  };
+  for (const auto& close : closes) {
+    SCOPED_TRACE(close.name);
+    const std::string release = scratch_ + "quorshift-release";
+    ::DeleteFileA(release.c_str());
+    ForgetRuns();
+    StartWithAStandInForQuorshift(release, 0);
+    WaitForStartup();
+    ASSERT_TRUE(Enabled(kNextPictureButton));
+    PostClick(Item(kNextPictureButton));
+    ASSERT_TRUE(WaitUntil([&] { return StandInStarted(); })) << "quorshift was not started";
+    EXPECT_TRUE(WaitUntil([&] { return !Enabled(kNextPictureButton) && !Enabled(kSaveFileButton); }))
+        << "the buttons look as if they could be clicked";
+    EXPECT_FALSE(Enabled(kNotThisOneButton));
 
-  ::PostMessageA(window_, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !Visible(); })) << "the window stays while quorshift runs";
-  EXPECT_EQ(child_.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended before quorshift";
-  WriteFileBytes(release, "");
-  WaitForExit();
-  for (const std::string& line : LogMessages(app_ + "Quorvane.log")) {
-    EXPECT_EQ(line.find("quorshift"), std::string::npos) << line;
+    ::PostMessageA(window_, close.message, close.wParam, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(); })) << "the window stays while quorshift runs";
+    EXPECT_EQ(child_.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended before quorshift";
+    WriteFileBytes(release, "");
+    WaitForExit();
+    for (const std::string& line : LogMessages(app_ + "Quorvane.log")) {
+      EXPECT_EQ(line.find("quorshift"), std::string::npos) << line;
+    }
   }
 }
 
