@@ -223,7 +223,13 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
     chosen = DrawPicture(walk, folder, settings.Order, screen, logFileName);
   }
-  if (!FileExists(chosen.picture)) return;
+  if (chosen.picture.empty()) return;
+  // The walk listed it; a folder that went since (a share dropped, a disk
+  // pulled) would otherwise leave the lock screen unchanged without a trace.
+  if (!FileExists(chosen.picture)) {
+    WriteToLog(logFileName, GonePictureText(chosen.picture, folder));
+    return;
+  }
   // The settings key exists once the configuration program has saved; without
   // it nothing is recorded.
   if (!SetUserPicture(chosen.picture, settings.WholePicture, logFileName, installFolder, PumpWaitingMessages, false)) {

@@ -35,6 +35,14 @@ std::string NoPictureText(std::string_view searched, std::string_view unreachabl
   return text.append("none found in \"").append(searched).append("\"");
 }
 
+std::string GonePictureText(std::string_view picture, std::string_view searched) {
+  return std::string("No picture to set: \"")
+      .append(picture)
+      .append("\", drawn from \"")
+      .append(searched)
+      .append("\", is gone");
+}
+
 std::string AllExcludedText(std::string_view searched) {
   return std::string("No picture to set: every picture found in \"").append(searched).append("\" is excluded");
 }

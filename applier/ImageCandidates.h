@@ -37,6 +37,10 @@ bool DigitsAgree(std::string_view recorded, std::string_view candidate);
 // (empty: none).
 std::string NoPictureText(std::string_view searched, std::string_view unreachable);
 
+// The log line of a run whose drawn picture was gone when it was to be set
+// (a share dropped, a disk pulled during the walk).
+std::string GonePictureText(std::string_view picture, std::string_view searched);
+
 // The log line of a run whose every picture the user excluded.
 std::string AllExcludedText(std::string_view searched);
 

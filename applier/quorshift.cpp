@@ -6,6 +6,7 @@
 #include "ApplyRandomImage.h"
 #include "ChangeInterval.h"
 #include "MyTypes.h"
+#include "process/DrawMutex.h"
 #include "settings/Settings.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"
@@ -16,7 +17,7 @@ namespace {
 
 void Run() {
   // Held until the process ends: an unlock soon after logon finds it and leaves.
-  const UniqueKernelHandle instance(::CreateMutexA(nullptr, FALSE, "QuorvaneOfTolvenark"));
+  const UniqueKernelHandle instance(::CreateMutexA(nullptr, FALSE, kDrawMutexName));
   if (::GetLastError() == ERROR_ALREADY_EXISTS) return;
 
   TSettings settings;

@@ -34,6 +34,7 @@ std::vector<ControlSpec> LockScreenControls() {
       {Label, kExcludedLabel, 24, 542, 184, 14, ""},
       {Label, kLockScreenModeLabel, 8, 566, 384, 14, ""},
       {Link, kLockScreenSettingsLink, 8, 582, 120, 14, kLockScreenSettingsCaption},
+      {Label, kDrawStateLabel, 216, 510, 176, 14, ""},
   };
 }
 

@@ -49,6 +49,7 @@ enum LockScreenControl : int {
   kChangeEveryBox,
   kLockScreenModeLabel,
   kLockScreenSettingsLink,
+  kDrawStateLabel,
 };
 
 // One item of a drop-down: the value it stores and the text it shows.
@@ -90,6 +91,10 @@ std::string ExcludedCountText(std::optional<std::size_t> count);
 // Shown when Next Picture or Not This One set no other picture.
 inline constexpr const char* kNoOtherPictureNotice =
     "No other picture was set: the folder holds no other picture to draw, or quorshift.log says why.";
+
+// Shown beside the draw buttons while the window waits for another quorshift
+// run (the logon task's, after an unlock) to end before it draws.
+inline constexpr const char* kDrawUnderWayNotice = "A draw is under way.";
 
 // In tab order.
 std::vector<ControlSpec> LockScreenControls();

@@ -6,74 +6,147 @@
 
 #include "FormRules.h"
 #include "Quorvane_u.h"
+#include "ScopeExit.h"
 #include "lockscreen/LastImage.h"
+#include "process/DrawMutex.h"
 #include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
+#include "text/PathCompare.h"
+#include "text/PathText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
+#include "win/UniqueHandle.h"
 #include "win/WinError.h"
 
 namespace {
 
 // quorshift waits up to a minute for PowerShell, and ten seconds for the
-// Runtime; past this it is stopped.
+// Runtime; past this it is stopped. Another run is waited for as long.
 constexpr std::uint32_t kDrawDeadlineSeconds = 120;
+constexpr DWORD kMutexPollMilliseconds = 100;
+
+// Whether a quorshift run holds the mutex. A run the logon task started with
+// the highest rights may refuse this program the handle: it exists all the same.
+bool DrawMutexExists() {
+  const UniqueKernelHandle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, kDrawMutexName));
+  return mutex || ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+std::string ListNotChangedText(const char* what) {
+  return "The list of excluded pictures " + ExcludedPicturesFile().value_or(kExcludedPicturesFile) + " cannot be " +
+         what + ": Quorvane.log says why.";
+}
 
 }  // namespace
 
 void TLockScreenForm::NextPictureButtonClick() { DrawAnotherPicture(); }
 
 void TLockScreenForm::NotThisOneButtonClick() {
-  // A list that cannot be written says so in the log; the user still gets another picture.
-  if (!userPictureOnScreen_.empty()) ExcludePicture(userPictureOnScreen_, LogFileName);
+  // The picture on the lock screen now: an unlock may have set another since it was shown.
+  CatchUpWithRecords();
+  const bool listed = userPictureOnScreen_.empty() || ExcludePicture(userPictureOnScreen_, LogFileName);
   ShowExcludedCount();
+  // The user still gets another picture, once told.
+  if (!listed) ShowMessage(ListNotChangedText("changed"));
   DrawAnotherPicture();
 }
 
 void TLockScreenForm::ShowAllAgainButtonClick() {
-  ClearExcludedPictures(LogFileName);
+  const bool cleared = ClearExcludedPictures(LogFileName);
   ShowExcludedCount();
+  if (!cleared) ShowMessage(ListNotChangedText("emptied"));
 }
 
 void TLockScreenForm::DrawAnotherPicture() {
-  const std::string pictureBefore = RecordedLastImage(), copyBefore = RecordedLastCopy();
+  const HWND focused = ::GetFocus();
+  drawing_ = true;
+  EnableDrawButtons();
+  const ScopeExit drawn([this, focused] {
+    drawing_ = false;
+    SetControlText(kDrawStateLabel, "");
+    EnableDrawButtons();
+    // A disabled button loses the keyboard; it gets it back where it can take it.
+    if (focused && ::IsWindowEnabled(focused) && ::IsWindowVisible(Handle())) ::SetFocus(focused);
+  });
   const std::string quorshift = settings_->AppPath + "quorshift.exe";
+  ChildRun run;
   {
     const WaitCursor wait;
+    if (!WaitForOtherDraw()) return;
     RunOptions options;
     options.applicationName = quorshift;
     options.deadlineSeconds = kDrawDeadlineSeconds;
     // The buttons always draw: quorshift keeps to the interval only while a
     // change is recorded, and it takes no arguments to be told otherwise.
     ClearLastChangeTime();
-    const ChildRun run = RunAndCapture("\"" + quorshift + "\"", settings_->AppPath, Pump(), options);
+    run = RunAndCapture("\"" + quorshift + "\"", settings_->AppPath, Pump(), options);
     if (run.startError != 0) {
       const std::string text = quorshift + " cannot be started: " + SystemErrorMessage(run.startError);
       AddToLog(text);
-      ShowMessage(text);
+      if (!closeHeld_) ShowMessage(text);
       return;
     }
   }
-  // quorshift records what it set, once the set did not fail.
-  const std::string picture = RecordedLastImage();
-  if (picture.empty() || picture == pictureBefore) {
-    ShowMessage(kNoOtherPictureNotice);
+  const std::string stopped = run.stopped ? quorshift + ": " + run.lines.back() : std::string();
+  if (run.stopped) AddToLog(stopped);
+  // The user has closed the window: what was set is quorshift's record.
+  if (closeHeld_) return;
+  // quorshift records what it set, once the set did not fail; the same
+  // picture set again is set as a new copy.
+  const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
+  if (picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_)) {
+    ShowMessage(run.stopped ? stopped : std::string(kNoOtherPictureNotice));
     return;
   }
-  const std::string copy = RecordedLastCopy();
-  ShowPictureOnScreen(picture, copy != copyBefore && !copy.empty() ? copy : picture);
+  ShowPictureOnScreen(picture, copy != knownLastCopy_ && !copy.empty() ? copy : picture);
   ShowLockScreenMode();
+}
+
+bool TLockScreenForm::WaitForOtherDraw() {
+  const ULONGLONG deadline = ::GetTickCount64() + kDrawDeadlineSeconds * 1000ULL;
+  while (DrawMutexExists()) {
+    // The window holds no handle meanwhile: its own quorshift would take it
+    // for another run and leave.
+    SetControlText(kDrawStateLabel, kDrawUnderWayNotice);
+    if (closeHeld_) return false;
+    if (::GetTickCount64() >= deadline) {
+      const std::string text = "Another quorshift.exe still runs after " + std::to_string(kDrawDeadlineSeconds) +
+                               " seconds: no other picture was drawn.";
+      AddToLog(text);
+      ShowMessage(text);
+      return false;
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kMutexPollMilliseconds, QS_ALLINPUT);
+    PumpKeepingInputOut();
+  }
+  SetControlText(kDrawStateLabel, "");
+  return !closeHeld_;
+}
+
+void TLockScreenForm::CatchUpWithRecords() {
+  const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
+  if (picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_)) return;
+  ShowPictureOnScreen(picture, copy != knownLastCopy_ && !copy.empty() ? copy : picture);
 }
 
 void TLockScreenForm::ShowPictureOnScreen(const std::string& picture, const std::string& setFile) {
   onScreen_ = setFile;
   userPictureOnScreen_ = picture;
   copyOfGonePicture_ = false;
+  knownLastImage_ = RecordedLastImage();
+  knownLastCopy_ = RecordedLastCopy();
+  previewFailure_.clear();
   try {
     LoadPicture(picture);
   } catch (const std::exception& error) {
     AddToLog("Could not load image file: " + picture + " (" + error.what() + ")");
+    // Never another picture than the one on screen: the one before would be
+    // taken for it, and excluded in its place.
+    picture_.Clear();
+    previewPath_.clear();
+    ::RedrawWindow(Control(kScreenImage), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    previewFailure_ = std::string("The preview cannot show this picture: ") + error.what();
   }
   SetControlText(kFileEdit, picture);
   ShowFileState();
@@ -83,14 +156,18 @@ void TLockScreenForm::ShowPictureOnScreen(const std::string& picture, const std:
 
 void TLockScreenForm::EnableDrawButtons() {
   // Before the start-up the settings are not known yet; after it, the window
-  // must show what quorshift will read.
-  const bool asSaved = settingsLoaded_ && settings_->RandomImage && FolderChecked() &&
+  // must show what quorshift will read, and the folder it will search.
+  const LeadBytes& leadBytes = AnsiLeadBytes();
+  const bool asSaved = settingsLoaded_ && !drawing_ && settings_->RandomImage && FolderChecked() &&
                        ControlText(kFolderEdit) == shownFolder_ &&
+                       SamePath(IncludeTrailingBackslash(drawFolder_, leadBytes),
+                                IncludeTrailingBackslash(shownFolder_, leadBytes)) &&
                        Checked(kScreenShapeCheckBox) == settings_->ScreenShapeOnly &&
                        ChosenOrder() == settings_->Order && ChosenChangeEvery() == settings_->ChangeEvery &&
                        WholePictureChecked() == settings_->WholePicture;
   ::EnableWindow(Control(kNextPictureButton), asSaved);
   ::EnableWindow(Control(kNotThisOneButton), asSaved && !userPictureOnScreen_.empty());
+  ::EnableWindow(Control(kSaveFileButton), !drawing_);
 }
 
 void TLockScreenForm::ShowExcludedCount() {

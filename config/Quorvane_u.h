@@ -60,12 +60,21 @@ class TLockScreenForm : public TWindow {
   void NextPictureButtonClick();
   void NotThisOneButtonClick();
   void ShowAllAgainButtonClick();
-  // Runs the install folder's quorshift.exe and shows the picture it set.
+  // Runs the install folder's quorshift.exe, once no other run holds the
+  // draw's mutex, and shows the picture on screen then, whoever set it.
   void DrawAnotherPicture();
+  // Waits, pumping, while another quorshift run holds the mutex; false when
+  // the draw is not to start (a close came, or the run outlasted the deadline).
+  bool WaitForOtherDraw();
+  // Shows what LastImage and LastCopy say is on screen, where a set by
+  // quorshift (the logon task's, after an unlock) has changed them.
+  void CatchUpWithRecords();
   // The picture now on the lock screen, set by this window or by quorshift.
   void ShowPictureOnScreen(const std::string& picture, const std::string& setFile);
   // Next Picture and Not This One draw with the saved settings, as the logon
-  // task would: only while the window shows them as saved.
+  // task would: only while the window shows them as saved, and shows the
+  // folder quorshift will search; none of them, nor Save && Exit, while a
+  // draw runs.
   void EnableDrawButtons();
   void ShowExcludedCount();
   // The line below the draw controls, with its link, while the lock screen's
@@ -114,6 +123,10 @@ class TLockScreenForm : public TWindow {
   // The image the lock screen shows, as Windows told it at the start-up, or
   // as this window or quorshift has set it since.
   std::string onScreen_;
+  // LastImage and LastCopy as they stood when the window last showed what is on screen.
+  std::string knownLastImage_, knownLastCopy_;
+  // Why the preview is empty while the file box names the picture on screen.
+  std::string previewFailure_;
   // The user's picture on the lock screen: onScreen_, or the picture a copy
   // on screen was made from; empty where that is not known.
   std::string userPictureOnScreen_;
@@ -124,6 +137,12 @@ class TLockScreenForm : public TWindow {
   std::string shownFolder_;
   // Whether that folder was missing at the start-up (an offline share, an unplugged disk).
   bool shownFolderMissing_ = false;
+  // The folder quorshift searches with the saved settings: the stored one
+  // where it exists, else the Windows folder.
+  std::string drawFolder_;
+  // While a draw runs, a close hides the window at once and ends the program
+  // once the draw has ended.
+  bool drawing_ = false;
   int running_ = 0;
   bool closeHeld_ = false;
   bool startupBegun_ = false;

@@ -144,6 +144,10 @@ void TLockScreenForm::Close() {
   // ahead of the posted WM_APPSTARTUP, and the settings are not loaded yet.
   if (running_ > 0 || !startupBegun_) {
     closeHeld_ = true;
+    // A draw is quorshift's, and ends on its own or at its deadline: the
+    // window goes at once, and the program stays until then, so that the job
+    // that owns quorshift does not stop it in the middle of a set.
+    if (drawing_) ::ShowWindow(Handle(), SW_HIDE);
     return;
   }
   ::DestroyWindow(Handle());
@@ -248,8 +252,10 @@ void TLockScreenForm::AppStartup() {
   // A whole-picture copy on screen stands for the user's picture it was made
   // from: the box never offers the copy to be set again, or copied.
   std::string current = onScreen_;
+  knownLastImage_ = RecordedLastImage();
+  knownLastCopy_ = RecordedLastCopy();
   if (IsWholePictureCopy(current)) {
-    const std::string original = RecordedLastImage();
+    const std::string original = knownLastImage_;
     copyOfGonePicture_ = original.empty();
     if (!copyOfGonePicture_) current = original;
   }
@@ -267,6 +273,10 @@ void TLockScreenForm::AppStartup() {
   }
   ShowFileState();
   openDialogFolder_ = startFolder;
+  // As quorshift chooses it.
+  drawFolder_ = settings_->RandomImage && !settings_->ImageDir.empty() && DirectoryExists(settings_->ImageDir)
+                    ? settings_->ImageDir
+                    : kDefaultImageDir;
   // The box shows what is stored, and Save && Exit stores what the box shows:
   // a folder that is only offline now (a share, an unplugged disk) is shown as
   // it is, with a line beside it, and quorshift searches the default folder
@@ -410,7 +420,14 @@ void TLockScreenForm::ShowFolderState() {
 }
 
 void TLockScreenForm::ShowFileState() {
-  SetControlText(kFileStateLabel, copyOfGonePicture_ && ControlText(kFileEdit).empty() ? kCopyOfGonePictureNotice : "");
+  const std::string box = ControlText(kFileEdit);
+  std::string state;
+  if (copyOfGonePicture_ && box.empty()) {
+    state = kCopyOfGonePictureNotice;
+  } else if (!previewFailure_.empty() && box == userPictureOnScreen_) {
+    state = previewFailure_;
+  }
+  SetControlText(kFileStateLabel, state);
 }
 
 void TLockScreenForm::SaveFileButtonClick() {
@@ -445,9 +462,15 @@ void TLockScreenForm::SaveFileButtonClick() {
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     settings_->Order = ChosenOrder();
     settings_->ChangeEvery = ChosenChangeEvery();
-    if (!file.empty() &&
-        SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, onScreen_)) {
-      mode = ShowLockScreenMode();
+    if (!file.empty()) {
+      // What the window knows is on screen holds until a set of another
+      // program (an unlock's quorshift) changes the records: the copy on
+      // screen is then the one recorded as set last.
+      const bool setSince = RecordedLastImage() != knownLastImage_ || RecordedLastCopy() != knownLastCopy_;
+      const std::string copyOnScreen = setSince ? std::string() : onScreen_;
+      if (SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, copyOnScreen)) {
+        mode = ShowLockScreenMode();
+      }
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {

@@ -37,6 +37,8 @@ struct ChildRun {
   LineList lines;
   // The system's error code when the child could not be started; 0 otherwise.
   std::uint32_t startError = 0;
+  // Whether the child was stopped at the deadline.
+  bool stopped = false;
 };
 
 // Runs a console command line without a window, in `workingFolder`, until it

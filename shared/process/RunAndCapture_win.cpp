@@ -113,6 +113,7 @@ ChildRun RunAndCapture(const std::string& commandLine, const std::string& workin
   DWORD exitCode = 1;
   if (stopped || !::GetExitCodeProcess(process.get(), &exitCode)) exitCode = 1;
   run.exitCode = exitCode;
+  run.stopped = stopped;
   DrainPipe(readEnd.get(), buffer, output);
   run.lines = OutputLines(std::move(output));
   if (stopped) run.lines.push_back(StoppedLine(options.deadlineSeconds));

@@ -39,6 +39,8 @@ TEST(NoPictureTextTest, SaysWhereTheRunLooked) {
   EXPECT_EQ(NoneOfTheScreensShapeText("D:\\Pics", "portrait"),
             "No picture of the screen's shape (portrait) in \"D:\\Pics\": drawn from all of them");
   EXPECT_EQ(AllExcludedText("D:\\Pics"), "No picture to set: every picture found in \"D:\\Pics\" is excluded");
+  EXPECT_EQ(GonePictureText("D:\\Pics\\a.jpg", "D:\\Pics"),
+            "No picture to set: \"D:\\Pics\\a.jpg\", drawn from \"D:\\Pics\", is gone");
 }
 
 // Each attribute that leaves a file's data off this PC keeps the draw from

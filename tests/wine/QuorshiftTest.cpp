@@ -1562,4 +1562,49 @@ TEST_F(QuorshiftTest, TheWalkHandsEachCandidatesAttributesToTheDrawsRule) {
   for (const auto& [name, written] : files) ::SetFileAttributesA((pics_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A picture the walk lists that is gone when the run tests it, as on a share
+// dropped or a disk pulled between the walk and the set. Here it is a Unix
+// FIFO: Wine lists it in the folder, but gives no attributes for it. The run
+// says what it drew and where, where it set nothing in silence.
+TEST_F(QuorshiftTest, APictureGoneWhenItIsToBeSetIsLoggedWithItsFolder) {
+  const std::string share = pics_ + "share\\";
+  MakeFolders(share);
+  const auto unix = [](std::string path) {
+    EXPECT_EQ(path.rfind("Z:", 0), 0u) << path;
+    path.erase(0, 2);
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    return std::wstring(path.begin(), path.end());
+  };
+  const auto startUnix = [](std::wstring commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &created));
+    const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+  };
+  const auto listed = [](const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    const UniqueFind found(::FindFirstFileA(path.c_str(), &entry));
+    return static_cast<bool>(found);
+  };
+  const std::string picture = share + "a.jpg";
+  startUnix(L"Z:\\usr\\bin\\mkfifo \"" + unix(picture) + L"\"");
+  ScopeExit removeShare([&] {
+    startUnix(L"Z:\\bin\\rm -rf \"" + unix(share) + L"\"");
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(share); }));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return listed(picture); })) << "no FIFO";
+  ASSERT_FALSE(PathExists(picture)) << "Wine gives the FIFO's attributes now: it no longer stands for a gone file";
+  StoreSettings(true, share);
+
+  ASSERT_EQ(RunQuorshift(), 0);
+  EXPECT_TRUE(ImagesSet().empty());
+  EXPECT_EQ(LogMessages(log_),
+            std::vector<std::string>{"No picture to set: \"" + picture + "\", drawn from \"" + share + "\", is gone"})
+      << LogForFailure();
+}
+
 }  // namespace

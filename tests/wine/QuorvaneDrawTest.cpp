@@ -16,6 +16,7 @@
 #include "lockscreen/LockScreenMode.h"
 #include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
+#include "ui/Dialogs.h"
 #include "win/Files.h"
 
 namespace {
@@ -194,8 +195,8 @@ TEST_F(QuorvaneDrawTest, AnExcludedPictureChosenByNameIsStillSet) {
   EXPECT_EQ(ImagesSet(), std::vector<std::string>{blue});
 }
 
-// A list that cannot be read is said in the window, and Not This One still
-// draws another picture; the log tells why.
+// A list that cannot be read is said in the window, Not This One says that
+// it cannot list the picture and still draws another; the log tells why.
 TEST_F(QuorvaneDrawTest, AListThatCannotBeReadIsToldAndTheDrawGoesOn) {
   MakeFolders(list_);
   const ScopeExit removeFolder([&] { DeleteTree(list_); });
@@ -205,8 +206,14 @@ TEST_F(QuorvaneDrawTest, AListThatCannotBeReadIsToldAndTheDrawGoesOn) {
   WaitForStartup();
   EXPECT_EQ(TextOf(Item(kExcludedLabel)), "Excluded.txt cannot be read");
   EXPECT_FALSE(Enabled(kShowAllAgainButton));
-  const std::string shown = ClickAndWaitForAnother(kNotThisOneButton, red);
-  EXPECT_NE(shown, red);
+  PostClick(Item(kNotThisOneButton));
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  ASSERT_NE(box, nullptr) << "no message box";
+  const std::string message = TextOf(FindControl(box, kMessageTextId));
+  EXPECT_NE(message.find(list_ + " cannot be changed"), std::string::npos) << message;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  std::string shown;
+  EXPECT_TRUE(WaitUntil([&] { return (shown = TextOf(Item(kFileEdit))) != red; }, TestDeadline(60000)));
   PostClick(Item(kCancelButton));
   WaitForExit();
   for (const std::string& log : {app_ + "Quorvane.log", app_ + "quorshift.log"}) {

@@ -29,6 +29,7 @@ TEST_F(RunAndCaptureTest, CollectsFarMoreThanThePipeHoldsAndTheExitCode) {
   int pumped = 0;
   const ChildRun run = RunAndCapture(fake_, scratch_, [&] { ++pumped; });
   EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_FALSE(run.stopped);
   const LineList& lines = run.lines;
 
   ASSERT_EQ(lines.size(), 20000u);
@@ -91,6 +92,7 @@ TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
   const ChildRun run = RunAndCapture(fake_, scratch_, [&] { ++pumped; }, {.deadlineSeconds = 2});
   EXPECT_EQ(run.exitCode, 1u);
   EXPECT_EQ(run.lines, LineList{"The program was stopped after 2 seconds."});
+  EXPECT_TRUE(run.stopped);
   EXPECT_GE(pumped, 10);
   const auto runs = ReadFakeRuns(scratch_ + "runs.txt");
   ASSERT_EQ(runs.size(), 1u);

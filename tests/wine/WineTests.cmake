@@ -167,6 +167,7 @@ quorvane_wine_test(quorvane_tests
   wine/QuorvaneDrawTest.cpp
   wine/QuorvaneOrderTest.cpp
   wine/QuorvaneLockScreenModeTest.cpp
+  wine/QuorvaneDrawUnderWayTest.cpp
   TIMEOUT 600)
 target_link_libraries(quorvane_tests PRIVATE psapi)
 target_link_libraries(quorvane_tests PRIVATE config_task wine_screen_check)
