@@ -75,8 +75,10 @@ bool FitsTheScreen(const std::string& picture, TargetSize screen) {
 // `screen`, one of its shape where the tree holds one. Empty (and logged)
 // where the list excludes every one.
 std::string DrawPicture(const Walk& walk, const std::string& folder, std::optional<TargetSize> screen,
-                        const std::string& logFileName) {
-  const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
+                        const std::string& logFileName, const std::string& installFolder) {
+  // Only the listed pictures below the tree can be drawn: the rest cost no look-up.
+  const ExcludedPictureSet excluded(ReadExcludedPictures(installFolder, logFileName).value_or(LineList{}),
+                                    walk.longBase);
   const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
   const auto avoided = IndexOfImage(walk, RecordedLastImage());
   const std::size_t count = walk.candidates.size();
@@ -114,7 +116,7 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     }
     // Without the screen's size there is no shape to match: every picture is drawn.
     const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
-    chosen = DrawPicture(walk, folder, screen, logFileName);
+    chosen = DrawPicture(walk, folder, screen, logFileName, installFolder);
   }
   if (!FileExists(chosen)) return;
   // The settings key exists once the configuration program has saved; without

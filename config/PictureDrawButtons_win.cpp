@@ -26,7 +26,7 @@ void TLockScreenForm::NextPictureButtonClick() { DrawAnotherPicture(); }
 
 void TLockScreenForm::NotThisOneButtonClick() {
   // A list that cannot be written says so in the log; the user still gets another picture.
-  if (!userPictureOnScreen_.empty()) ExcludePicture(userPictureOnScreen_, LogFileName);
+  if (!userPictureOnScreen_.empty()) ExcludePicture(userPictureOnScreen_, settings_->AppPath, LogFileName);
   ShowExcludedCount();
   DrawAnotherPicture();
 }
@@ -89,7 +89,8 @@ void TLockScreenForm::EnableDrawButtons() {
 }
 
 void TLockScreenForm::ShowExcludedCount() {
-  const auto listed = ReadExcludedPictures(LogFileName);
-  SetControlText(kExcludedLabel, ExcludedCountText(listed ? std::optional(listed->size()) : std::nullopt));
-  ::EnableWindow(Control(kShowAllAgainButton), listed && !listed->empty());
+  const auto listed = ReadExcludedPictures(settings_->AppPath, LogFileName);
+  const std::optional<std::size_t> count = listed ? std::optional(ExcludedPictureSet(*listed).Size()) : std::nullopt;
+  SetControlText(kExcludedLabel, ExcludedCountText(count));
+  ::EnableWindow(Control(kShowAllAgainButton), count && *count > 0);
 }

@@ -1,17 +1,6 @@
 #include "settings/ExcludedPictures.h"
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
-LineList ParseExcludedPictures(std::string_view text) {
-  LineList paths;
-  for (std::string_view line : SplitLines(text)) {
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    if (!line.empty()) paths.emplace_back(line);
-  }
-  return paths;
-}
+// A tilde is below 0x80 but may be the trail byte of a double-byte character
+// (code page 932): such a path is asked for nothing but its long form, which
+// is the path itself.
+bool MayHoldShortName(std::string_view path) { return path.find('~') != std::string_view::npos; }

@@ -5,7 +5,8 @@
 #include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
-#include "text/PathCompare.h"
+#include "text/PathList.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 
@@ -56,38 +57,37 @@ std::optional<std::string> ExcludedPicturesFile() {
   return *folder + kExcludedPicturesFile;
 }
 
-std::optional<LineList> ReadExcludedPictures(const std::string& logFile) {
+std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
   if (!file) return LineList{};
   DWORD error = ERROR_SUCCESS;
-  const auto text = ReadListText(*file, error);
-  if (!text) {
+  const auto bytes = ReadListText(*file, error);
+  if (!bytes) {
     LogListFailure(logFile, *file, "read", error);
     return std::nullopt;
   }
-  return ParseExcludedPictures(*text);
+  return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0)), installFolder);
 }
 
-bool ExcludePicture(const std::string& picture, const std::string& logFile) {
+bool ExcludePicture(const std::string& picture, const std::string& installFolder, const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
   if (!file) {
     WriteToLog(logFile, "The list of excluded pictures cannot be kept: the local application data folder cannot be made");
     return false;
   }
   DWORD error = ERROR_SUCCESS;
-  const auto text = ReadListText(*file, error);
-  if (!text) {
+  const auto bytes = ReadListText(*file, error);
+  if (!bytes) {
     LogListFailure(logFile, *file, "read", error);
     return false;
   }
-  LineList paths = ParseExcludedPictures(*text);
+  const AnsiCodec codec = CodePageCodec(0);
+  const PathListText text = ReadPathListText(*bytes, codec);
   const std::string listed = LongPathName(picture);
-  for (const std::string& path : paths) {
-    if (SamePath(path, listed)) return true;
-  }
-  paths.push_back(listed);
-  DWORD refused = ERROR_SUCCESS;
-  if (RefusesChange(*file, refused) || !ReplaceFileContents(*file, JoinLines(paths))) {
+  if (ExcludedPictureSet(FullPathsOf(text, installFolder)).Contains(listed)) return true;
+  const auto written = WithLineAdded(*bytes, text, listed, codec);
+  DWORD refused = written ? ERROR_SUCCESS : ERROR_NO_UNICODE_TRANSLATION;
+  if (!written || RefusesChange(*file, refused) || !ReplaceFileContents(*file, *written)) {
     LogListFailure(logFile, *file, "written", refused != ERROR_SUCCESS ? refused : ::GetLastError());
     return false;
   }
@@ -108,10 +108,31 @@ bool ClearExcludedPictures(const std::string& logFile) {
 }
 
 ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
-  for (const std::string& path : paths) {
-    // A path the user wrote in its short form, or in any letter case.
-    keys_.insert(CaseKey(LongPathName(path)));
+  for (const std::string& path : paths) Add(path, nullptr);
+}
+
+ExcludedPictureSet::ExcludedPictureSet(const LineList& paths, std::string_view longBase) {
+  const std::wstring baseKey = CaseKey(longBase);
+  for (const std::string& path : paths) Add(path, &baseKey);
+}
+
+void ExcludedPictureSet::Add(const std::string& path, const std::wstring* baseKey) {
+  const LeadBytes& leadBytes = AnsiLeadBytes();
+  std::string folder = FolderOf(path, leadBytes);
+  const std::string name = path.substr(folder.size());
+  if (MayHoldShortName(folder)) {
+    auto [known, added] = longFolders_.try_emplace(folder);
+    if (added) known->second = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
+    folder = known->second;
   }
+  std::wstring folderKey = CaseKey(folder);
+  if (baseKey && !folderKey.starts_with(*baseKey)) return;
+  // A picture the user wrote by its short name.
+  if (MayHoldShortName(name)) {
+    keys_.insert(CaseKey(LongPathName(folder + name)));
+    return;
+  }
+  keys_.insert(folderKey + CaseKey(name));
 }
 
 bool ExcludedPictureSet::Contains(std::string_view longPath) const {

@@ -26,21 +26,21 @@ TEST_F(ExcludedPicturesTest, AddsEachPictureOnceInItsLongFormAndEmptiesAgain) {
   char shortName[MAX_PATH] = {};
   ASSERT_GT(::GetShortPathNameA(longName.c_str(), shortName, MAX_PATH), 0u);
   ASSERT_NE(longName, shortName);
-  EXPECT_EQ(ReadExcludedPictures(log_), LineList{}) << "no list: nothing excluded";
+  EXPECT_EQ(ReadExcludedPictures(scratch_, log_), LineList{}) << "no list: nothing excluded";
 
-  EXPECT_TRUE(ExcludePicture(shortName, log_));
-  EXPECT_TRUE(ExcludePicture(scratch_ + "b.jpg", log_));
+  EXPECT_TRUE(ExcludePicture(shortName, scratch_, log_));
+  EXPECT_TRUE(ExcludePicture(scratch_ + "b.jpg", scratch_, log_));
   // Already there, spelled otherwise.
-  EXPECT_TRUE(ExcludePicture(longName, log_));
+  EXPECT_TRUE(ExcludePicture(longName, scratch_, log_));
   std::string upper = longName;
   ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
-  EXPECT_TRUE(ExcludePicture(upper, log_));
+  EXPECT_TRUE(ExcludePicture(upper, scratch_, log_));
 
   EXPECT_EQ(ReadFileBytes(*list_), longName + "\r\n" + scratch_ + "b.jpg\r\n");
-  EXPECT_EQ(ReadExcludedPictures(log_), (LineList{longName, scratch_ + "b.jpg"}));
+  EXPECT_EQ(ReadExcludedPictures(scratch_, log_), (LineList{longName, scratch_ + "b.jpg"}));
 
   EXPECT_TRUE(ClearExcludedPictures(log_));
-  EXPECT_EQ(ReadExcludedPictures(log_), LineList{});
+  EXPECT_EQ(ReadExcludedPictures(scratch_, log_), LineList{});
   EXPECT_TRUE(ClearExcludedPictures(log_)) << "an empty list empties too";
   EXPECT_FALSE(PathExists(log_));
 }
@@ -80,8 +80,8 @@ TEST_F(ExcludedPicturesTest, AListThatCannotBeReadOrWrittenStaysAndIsLogged) {
     } else {
       WriteFileBytes(*list_, kept, FILE_ATTRIBUTE_READONLY);
     }
-    EXPECT_EQ(ReadExcludedPictures(log_).has_value(), c.readable);
-    EXPECT_FALSE(ExcludePicture(scratch_ + "new.jpg", log_));
+    EXPECT_EQ(ReadExcludedPictures(scratch_, log_).has_value(), c.readable);
+    EXPECT_FALSE(ExcludePicture(scratch_ + "new.jpg", scratch_, log_));
     if (!c.folder) {
       EXPECT_FALSE(ClearExcludedPictures(log_));
       EXPECT_EQ(ReadFileBytes(*list_), kept);

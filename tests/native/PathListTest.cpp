@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "CodePages.h"
+#include "settings/ExcludedPictures.h"
+#include "text/PathList.h"
+
+namespace {
+
+using Lines = std::vector<std::optional<std::string>>;
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+// The bytes Notepad writes for a text saved as "Unicode" (little endian) or
+// "Unicode big endian", with their mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// The list files people write, each read into ANSI lines of code page 1252
+// (932 where named): the encoding Notepad saved, how the lines end, and the
+// lines as written, a line that 1252 cannot hold as nothing.
+TEST(ReadPathListTextTest, ReadsEachEncodingAndLineEndAsNotepadWritesThem) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    Lines lines;
+    std::string lineEnd = "\r\n";
+    bool endsWithLineEnd = true;
+    unsigned codePage = 1252;
+  } cases[] = {
+      {"empty", "", TextEncoding::kAnsi, {}},
+      {"ANSI, CR LF", "D:\\a.jpg\r\nD:\\b.jpg\r\n", TextEncoding::kAnsi, {"D:\\a.jpg", "D:\\b.jpg"}},
+      {"ANSI with a byte above 127", "D:\\\xC4pfel.jpg\n", TextEncoding::kAnsi, {"D:\\\xC4pfel.jpg"}, "\n"},
+      {"UTF-8 without a mark (Notepad's default)", "D:\\\xC3\x84pfel.jpg\r\n", TextEncoding::kUtf8,
+       {"D:\\\xC4pfel.jpg"}},
+      {"UTF-8 with its mark", kUtf8Mark + "D:\\a.jpg\r\nD:\\\xC3\xA4.jpg", TextEncoding::kUtf8WithMark,
+       {"D:\\a.jpg", "D:\\\xE4.jpg"}, "\r\n", false},
+      {"the mark alone", kUtf8Mark, TextEncoding::kUtf8WithMark, {}},
+      {"UTF-16 LE", Utf16File(u"D:\\\u00C4.jpg\r\n\r\nD:\\b.jpg\r\n", false), TextEncoding::kUtf16Le,
+       {"D:\\\xC4.jpg", "", "D:\\b.jpg"}},
+      {"UTF-16 BE, LF", Utf16File(u"D:\\\u00C4.jpg\nD:\\b.jpg", true), TextEncoding::kUtf16Be,
+       {"D:\\\xC4.jpg", "D:\\b.jpg"}, "\n", false},
+      {"UTF-16 with a byte left over", Utf16File(u"D:\\a.jpg\r\n", false) + "x", TextEncoding::kUtf16Le,
+       {"D:\\a.jpg"}, "\r\n", false},
+      {"a character 1252 cannot hold", "D:\\\xE6\x97\xA5.jpg\r\nD:\\b.jpg\r\n", TextEncoding::kUtf8,
+       {std::nullopt, "D:\\b.jpg"}},
+      {"UTF-16 character 1252 cannot hold", Utf16File(u"D:\\\u65E5.jpg\r\n", false), TextEncoding::kUtf16Le,
+       {std::nullopt}},
+      {"lone CR, blank lines", "\r\rD:\\a.jpg\r", TextEncoding::kAnsi, {"", "", "D:\\a.jpg"}, "\r"},
+      {"LF CR is two line ends", "D:\\a.jpg\n\rD:\\b.jpg", TextEncoding::kAnsi, {"D:\\a.jpg", "", "D:\\b.jpg"},
+       "\n", false},
+      // Not UTF-8 (a lone trail byte, an overlong form, a surrogate): ANSI.
+      {"code page 932 name", "D:\\\x83\x5c\r\n", TextEncoding::kAnsi, {"D:\\\x83\x5c"}, "\r\n", true, 932},
+      {"overlong slash", "D:\\\xC0\xAF.jpg", TextEncoding::kAnsi, {"D:\\\xC0\xAF.jpg"}, "\r\n", false},
+      {"UTF-8 of a surrogate", "D:\\\xED\xA0\x80.jpg", TextEncoding::kAnsi, {"D:\\\xED\xA0\x80.jpg"}, "\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PathListText text = ReadPathListText(c.bytes, CodecFor(c.codePage));
+    EXPECT_EQ(text.encoding, c.encoding);
+    EXPECT_EQ(text.lines, c.lines);
+    EXPECT_EQ(text.lineEnd, c.lineEnd);
+    EXPECT_EQ(text.endsWithLineEnd, c.endsWithLineEnd);
+  }
+}
+
+// What the lines name: blanks around a path and one pair of quotes (Explorer's
+// "Copy as path") go; blank lines and lines the code page cannot hold name none.
+TEST(PathTextsOfTest, TakesQuotedAndBlankPathsAndLeavesOutWhatNamesNone) {
+  PathListText text;
+  text.lines = {"  \"D:\\my pics\\a b.jpg\"  ", "", " \t ", std::nullopt, "\t\" D:\\b.jpg \"", "D:\\c.jpg",
+                "\"\"", "\"D:\\\"quoted\".jpg\""};
+  EXPECT_EQ(PathTextsOf(text),
+            (LineList{"D:\\my pics\\a b.jpg", "D:\\b.jpg", "D:\\c.jpg", "D:\\\"quoted\".jpg"}));
+}
+
+// A picture added to the list, byte for byte: every line the user wrote
+// stays (blank lines, quotes, the last line without its end), the new one
+// follows in the file's own encoding and line end, and reads back as the
+// lines before it and itself.
+TEST(WithLineAddedTest, AddsOneLineInTheFilesEncodingAndLineEndKeepingTheRest) {
+  const std::string added = "D:\\\xC4pfel.jpg";  // Äpfel in 1252
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"no file yet", "", added + "\r\n"},
+      {"ANSI, LF, blank lines, no last line end", "D:\\a.jpg\n\n\"D:\\b.jpg\"",
+       "D:\\a.jpg\n\n\"D:\\b.jpg\"\n" + added + "\n"},
+      {"ANSI, lone CR", "D:\\a.jpg\r", "D:\\a.jpg\r" + added + "\r"},
+      {"UTF-8 without a mark", "D:\\\xC3\xA4.jpg\n", "D:\\\xC3\xA4.jpg\nD:\\\xC3\x84pfel.jpg\n"},
+      {"UTF-8 with its mark", kUtf8Mark + "D:\\a.jpg\r\n\r\n", kUtf8Mark + "D:\\a.jpg\r\n\r\nD:\\\xC3\x84pfel.jpg\r\n"},
+      {"the mark alone", kUtf8Mark, kUtf8Mark + "D:\\\xC3\x84pfel.jpg\r\n"},
+      {"UTF-16 LE", Utf16File(u"D:\\a.jpg\r\n", false), Utf16File(u"D:\\a.jpg\r\nD:\\\u00C4pfel.jpg\r\n", false)},
+      {"UTF-16 BE, no line end yet", Utf16File(u"D:\\a.jpg", true),
+       Utf16File(u"D:\\a.jpg\r\nD:\\\u00C4pfel.jpg\r\n", true)},
+      {"UTF-16 BE, LF", Utf16File(u"D:\\a.jpg\n", true), Utf16File(u"D:\\a.jpg\nD:\\\u00C4pfel.jpg\n", true)},
+      {"UTF-16 with a byte left over", Utf16File(u"D:\\a.jpg\r\n", false) + "x",
+       Utf16File(u"D:\\a.jpg\r\nx\r\nD:\\\u00C4pfel.jpg\r\n", false)},
+      {"a line 1252 cannot hold stays", "D:\\\xE6\x97\xA5.jpg\r\n", "D:\\\xE6\x97\xA5.jpg\r\nD:\\\xC3\x84pfel.jpg\r\n"},
+  };
+  const AnsiCodec codec = CodecFor(1252);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PathListText before = ReadPathListText(c.bytes, codec);
+    const auto written = WithLineAdded(c.bytes, before, added, codec);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, c.expected);
+    const PathListText after = ReadPathListText(*written, codec);
+    EXPECT_EQ(after.encoding, c.bytes.empty() ? TextEncoding::kAnsi : before.encoding);
+    EXPECT_TRUE(after.endsWithLineEnd);
+    ASSERT_FALSE(after.lines.empty());
+    EXPECT_EQ(after.lines.back(), added);
+  }
+}
+
+TEST(Utf8Test, DecodesOnlyValidUtf8AndEncodesBack) {
+  EXPECT_EQ(Utf16FromUtf8("a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"), std::u16string(u"a\u00E4\u20AC\U0001F600"));
+  EXPECT_EQ(Utf8FromUtf16(u"a\u00E4\u20AC\U0001F600"), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+  for (const char* bad : {"\x80", "\xC3", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xB0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                          "\xE2\x82"}) {
+    EXPECT_FALSE(Utf16FromUtf8(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(Utf8FromUtf16(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+TEST(MayHoldShortNameTest, OnlyAPathWithATildeIsAskedForItsLongForm) {
+  EXPECT_TRUE(MayHoldShortName("C:\\PROGRA~1\\Pics\\a.jpg"));
+  EXPECT_TRUE(MayHoldShortName("C:\\Pics\\ALONGP~1.JPG"));
+  EXPECT_FALSE(MayHoldShortName("C:\\Program Files\\Pics\\a.jpg"));
+}
+
+}  // namespace
