@@ -1,25 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "CodePages.h"
+#include "ListFiles.h"
 #include "settings/ExcludedPictures.h"
 #include "text/PathList.h"
 
 namespace {
 
 using Lines = std::vector<std::optional<std::string>>;
-
-const std::string kUtf8Mark = "\xEF\xBB\xBF";
-
-// The bytes Notepad writes for a text saved as "Unicode" (little endian) or
-// "Unicode big endian", with their mark.
-std::string Utf16File(std::u16string_view text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
-}
 
 // The list files people write, each read into ANSI lines of code page 1252
 // (932 where named): the encoding Notepad saved, how the lines end, and the

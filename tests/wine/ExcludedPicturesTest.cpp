@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ListFiles.h"
 #include "TestSupport.h"
 #include "settings/ExcludedPictures.h"
+#include "text/AnsiText.h"
 #include "win/Files.h"
 
 namespace {
@@ -92,6 +96,89 @@ TEST_F(ExcludedPicturesTest, AListThatCannotBeReadOrWrittenStaysAndIsLogged) {
       EXPECT_EQ(line.rfind("The list of excluded pictures " + *list_ + " cannot be ", 0), 0u) << line;
     }
   }
+}
+
+// The list as people write it, with a real picture: each file names the one
+// picture (besides lines that name none), excludes it and counts it once,
+// whatever the encoding, quotes, slashes, steps or trailing dots.
+TEST_F(ExcludedPicturesTest, EveryWayOfWritingThePictureExcludesItAndCountsOnce) {
+  const std::string picture = scratch_ + "pics\\Sub\\a picture.jpg";
+  WriteFileBytes(picture, "x");
+  const std::u16string wide = Utf16Of(picture);
+  std::string slashes = picture;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  std::string upper = picture;
+  ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  const std::string stepped = scratch_ + "pics\\Other\\..\\Sub\\.\\a picture.jpg";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"ANSI", picture + "\r\n"},
+      {"UTF-8 with its mark", kUtf8Mark + picture + "\r\n"},
+      {"UTF-16 LE", Utf16File(wide + u"\r\n", false)},
+      {"UTF-16 BE, no line end", Utf16File(wide, true)},
+      {"Copy as path", "\"" + picture + "\"\r\n"},
+      {"quoted with blanks inside and out", "  \" " + picture + " \"\t\n"},
+      {"forward slashes", slashes + "\n"},
+      {"steps", stepped + "\r\n"},
+      {"trailing dots and blanks", picture + ". .\r\n"},
+      {"relative to the install folder", "pics\\Sub\\a picture.jpg\r\n"},
+      {"the same picture four ways, blank lines", "\r\n" + picture + "\r\n\r\n\"" + upper + "\"\r\n" + slashes +
+                                                       "\r\n" + stepped + "\r\n"},
+      // Not one the code page holds: it excludes nothing and is not counted.
+      {"beside a name the code page cannot hold", "D:\\\xE6\x97\xA5\xE6\x9C\xAC.jpg\r\n" + picture + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(*list_, c.bytes);
+    const auto listed = ReadExcludedPictures(scratch_, log_);
+    ASSERT_TRUE(listed.has_value());
+    const ExcludedPictureSet set(*listed);
+    EXPECT_EQ(set.Size(), 1u);
+    EXPECT_TRUE(set.Contains(picture));
+    EXPECT_TRUE(ExcludedPictureSet(*listed, scratch_ + "pics\\").Contains(picture));
+    EXPECT_FALSE(ExcludedPictureSet(*listed, scratch_ + "other\\").Contains(picture));
+    // Listed already: Not This One leaves the file as the user wrote it.
+    EXPECT_TRUE(ExcludePicture(picture, scratch_, log_));
+    EXPECT_EQ(ReadFileBytes(*list_), c.bytes);
+  }
+  EXPECT_FALSE(PathExists(log_));
+}
+
+// Not This One on a list the user wrote: the picture follows as a last line
+// in the file's own encoding and line end, and the lines before it stay byte
+// for byte.
+TEST_F(ExcludedPicturesTest, APictureAddedKeepsTheFilesEncodingAndLines) {
+  const std::string picture = scratch_ + "b.jpg";
+  WriteFileBytes(picture, "x");
+  const std::string other = "\"D:\\Pics\\a.jpg\"";
+  const std::u16string wideOther = Utf16Of(other), widePicture = Utf16Of(picture);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"no list", "", picture + "\r\n"},
+      {"ANSI, LF, blank line, no last line end", other + "\n\n" + other, other + "\n\n" + other + "\n" + picture + "\n"},
+      {"UTF-8 with its mark", kUtf8Mark + other + "\r\n", kUtf8Mark + other + "\r\n" + picture + "\r\n"},
+      {"UTF-16 LE", Utf16File(wideOther + u"\r\n\r\n", false),
+       Utf16File(wideOther + u"\r\n\r\n" + widePicture + u"\r\n", false)},
+      {"UTF-16 BE, LF", Utf16File(wideOther + u"\n", true), Utf16File(wideOther + u"\n" + widePicture + u"\n", true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveExcludedPicturesList();
+    if (!c.bytes.empty()) WriteFileBytes(*list_, c.bytes);
+    ASSERT_TRUE(ExcludePicture(picture, scratch_, log_));
+    EXPECT_EQ(ReadFileBytes(*list_), c.expected);
+    ASSERT_TRUE(ExcludePicture(picture, scratch_, log_));
+    EXPECT_EQ(ReadFileBytes(*list_), c.expected) << "listed once";
+    const auto listed = ReadExcludedPictures(scratch_, log_);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->back(), picture);
+  }
+  EXPECT_FALSE(PathExists(log_));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "CaseName.h"
 #include "ExifFixtures.h"
 #include "LargestPictures.h"
+#include "ListFiles.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
 #include "ScopeExit.h"
@@ -1266,6 +1267,38 @@ TEST_F(ExcludedPictureDrawTest, AnExcludedPictureIsNeverDrawnHoweverTheListSpell
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
+// The list as people write it, in Notepad or pasted from Explorer: however
+// it is written, the picture it names is never drawn, and the other always.
+TEST_F(ExcludedPictureDrawTest, TheListIsReadAsPeopleWriteIt) {
+  WriteFileBytes(pics_ + "a.jpg", "x");
+  WriteFileBytes(pics_ + "b.jpg", "x");
+  const std::string picture = pics_ + "a.jpg";
+  std::string slashes = picture;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with its mark (Notepad)", kUtf8Mark + picture + "\r\n"},
+      {"UTF-16 LE (Notepad's Unicode)", Utf16File(Utf16Of(picture + "\r\n"), false)},
+      {"UTF-16 BE", Utf16File(Utf16Of(picture), true)},
+      {"Copy as path", "\"" + picture + "\"\n"},
+      {"forward slashes", slashes},
+      {"a step", pics_ + "sub\\..\\a.jpg\r\n"},
+      {"a trailing dot", picture + ".\r\n"},
+      {"relative to the install folder", "..\\pics\\a.jpg\r\n"},
+  };
+  StoreSettings(true, pics_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(*list_, c.bytes);
+    ::DeleteFileA(record_.c_str());
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>(3, pics_ + "b.jpg")) << LogForFailure();
+  }
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+}
+
 TEST_F(ExcludedPictureDrawTest, EveryPictureExcludedSetsNothingAndSaysSo) {
   WriteFileBytes(pics_ + "a.jpg", "x");
   WriteFileBytes(pics_ + "b.jpg", "x");
@@ -1306,6 +1339,8 @@ class ScreenShapeDrawTest : public QuorshiftTest {
     WriteFileBytes(pics_ + "broken.jpg", "not a picture");
     StoreSettings(true, pics_);
     StoreSetting("ScreenShapeOnly", DwordValue(1));
+    ASSERT_TRUE(list_.has_value());
+    RemoveExcludedPicturesList();
     ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", kTall, REG_SZ, "600x800", 8),
               ERROR_SUCCESS);
   }
@@ -1328,7 +1363,13 @@ class ScreenShapeDrawTest : public QuorshiftTest {
     return drawn;
   }
 
+  void TearDown() override {
+    RemoveExcludedPicturesList();
+    QuorshiftTest::TearDown();
+  }
+
   static constexpr const char* kTall = "QuorvaneTall";
+  const std::optional<std::string> list_ = ExcludedPicturesFile();
 };
 
 // Every fitting picture comes in turn on each screen, and no other: the draw
@@ -1363,6 +1404,21 @@ TEST_F(ScreenShapeDrawTest, WithoutTheOptionEveryPictureIsDrawn) {
   EXPECT_EQ(Draws(6, kTall), (std::map<std::string, int>{{pics_ + "wide.jpg", 3}, {pics_ + "broken.jpg", 3}}))
       << LogForFailure();
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+}
+
+// The list rules the shape draw too: an excluded picture of the screen's
+// shape is never drawn while another of the shape may be; with every one of
+// the shape excluded, the draw is among the others, and says so.
+TEST_F(ScreenShapeDrawTest, AnExcludedPictureOfTheScreensShapeIsNeverDrawn) {
+  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n");
+  EXPECT_EQ(Draws(4, nullptr), (std::map<std::string, int>{{pics_ + "square.gif", 4}})) << LogForFailure();
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n" + pics_ + "square.gif\r\n");
+  const auto counts = Draws(6, nullptr);
+  EXPECT_EQ(Drawn(counts), (std::set<std::string>{pics_ + "tall.png", pics_ + "sideways.jpg", pics_ + "broken.jpg"}))
+      << LogForFailure();
+  EXPECT_EQ(LogMessages(log_), std::vector<std::string>(6, "No picture of the screen's shape (landscape) in \"" +
+                                                               pics_ + "\": drawn from all of them"));
 }
 
 }  // namespace
