@@ -7,6 +7,7 @@
 #include "FormRules.h"
 #include "Quorvane_u.h"
 #include "lockscreen/LastImage.h"
+#include "process/WhileDispatching.h"
 #include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
 #include "ui/Application.h"
@@ -24,15 +25,22 @@ constexpr std::uint32_t kDrawDeadlineSeconds = 120;
 
 void TLockScreenForm::NextPictureButtonClick() { DrawAnotherPicture(); }
 
+// The list is the user's, as long as the user made it: it is read and written
+// off the message loop, which keeps the window answering meanwhile. The work
+// gets copies of what it needs, never the window's own members.
 void TLockScreenForm::NotThisOneButtonClick() {
   // A list that cannot be written says so in the log; the user still gets another picture.
-  if (!userPictureOnScreen_.empty()) ExcludePicture(userPictureOnScreen_, settings_->AppPath, LogFileName);
+  if (!userPictureOnScreen_.empty()) {
+    const std::string picture = userPictureOnScreen_, installFolder = settings_->AppPath, log = LogFileName;
+    RunWhileDispatching([&] { ExcludePicture(picture, installFolder, log); }, Pump());
+  }
   ShowExcludedCount();
   DrawAnotherPicture();
 }
 
 void TLockScreenForm::ShowAllAgainButtonClick() {
-  ClearExcludedPictures(LogFileName);
+  const std::string log = LogFileName;
+  RunWhileDispatching([&] { ClearExcludedPictures(log); }, Pump());
   ShowExcludedCount();
 }
 
@@ -89,8 +97,9 @@ void TLockScreenForm::EnableDrawButtons() {
 }
 
 void TLockScreenForm::ShowExcludedCount() {
-  const auto listed = ReadExcludedPictures(settings_->AppPath, LogFileName);
-  const std::optional<std::size_t> count = listed ? std::optional(ExcludedPictureSet(*listed).Size()) : std::nullopt;
+  std::optional<std::size_t> count;
+  const std::string installFolder = settings_->AppPath, log = LogFileName;
+  RunWhileDispatching([&] { count = CountExcludedPictures(installFolder, log); }, Pump());
   SetControlText(kExcludedLabel, ExcludedCountText(count));
   ::EnableWindow(Control(kShowAllAgainButton), count && *count > 0);
 }

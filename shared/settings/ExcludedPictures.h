@@ -30,6 +30,10 @@ std::optional<std::string> ExcludedPicturesFile();
 // nothing.
 std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile);
 
+// The distinct pictures the list names, as ExcludedPictureSet compares them;
+// nothing (and one line to `logFile`) where it cannot be read.
+std::optional<std::size_t> CountExcludedPictures(const std::string& installFolder, const std::string& logFile);
+
 // Adds `picture` in its long form as a last line, in the file's encoding and
 // line ends, unless the list names it already; every line the user wrote
 // stays as it was, and the file is replaced whole. A list that cannot be

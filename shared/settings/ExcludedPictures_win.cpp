@@ -69,6 +69,12 @@ std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, c
   return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0)), installFolder);
 }
 
+std::optional<std::size_t> CountExcludedPictures(const std::string& installFolder, const std::string& logFile) {
+  const auto listed = ReadExcludedPictures(installFolder, logFile);
+  if (!listed) return std::nullopt;
+  return ExcludedPictureSet(*listed).Size();
+}
+
 bool ExcludePicture(const std::string& picture, const std::string& installFolder, const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
   if (!file) {
