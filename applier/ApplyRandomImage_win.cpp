@@ -76,9 +76,10 @@ bool FitsTheScreen(const std::string& picture, TargetSize screen) {
 // where the list excludes every one.
 std::string DrawPicture(const Walk& walk, const std::string& folder, std::optional<TargetSize> screen,
                         const std::string& logFileName, const std::string& installFolder) {
-  // Only the listed pictures below the tree can be drawn: the rest cost no look-up.
-  const ExcludedPictureSet excluded(ReadExcludedPictures(installFolder, logFileName).value_or(LineList{}),
-                                    walk.longBase);
+  // Only the listed pictures below the tree can be drawn: the rest cost
+  // neither a conversion nor a look-up.
+  const ExcludedPictureSet excluded(
+      ReadExcludedPicturesBelow(walk.longBase, installFolder, logFileName).value_or(LineList{}), walk.longBase);
   const auto allowed = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
   const auto avoided = IndexOfImage(walk, RecordedLastImage());
   const std::size_t count = walk.candidates.size();

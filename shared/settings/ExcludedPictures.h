@@ -19,6 +19,13 @@ inline constexpr const char* kExcludedPicturesFile = "Excluded.txt";
 // tilde: only such a path needs its long form asked of the disk.
 bool MayHoldShortName(std::string_view path);
 
+// Whether `path` surely lies outside the folder `base` (which ends with a
+// backslash), by its ASCII start alone: the two differ there in more than
+// ASCII letter case, or `path` ends first. False says only that the texts
+// must be compared in full (beyond ASCII, letter case is the system's to
+// fold, and a DBCS character has its own bytes).
+bool SurelyOutside(std::string_view path, std::string_view base);
+
 // The list's file: "%LOCALAPPDATA%\Quorvane\Excluded.txt"; nothing when the
 // local data folder cannot be had.
 std::optional<std::string> ExcludedPicturesFile();
@@ -29,6 +36,12 @@ std::optional<std::string> ExcludedPicturesFile();
 // or refused) writes one line to `logFile` and gives nothing: it excludes
 // nothing.
 std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile);
+
+// The same, for a draw from the folder whose long form is `longBase` (ending
+// with a backslash): only the lines that may name a picture below it are
+// converted and made full, the others left out by their text alone.
+std::optional<LineList> ReadExcludedPicturesBelow(std::string_view longBase, const std::string& installFolder,
+                                                  const std::string& logFile);
 
 // The distinct pictures the list names, as ExcludedPictureSet compares them;
 // nothing (and one line to `logFile`) where it cannot be read.
@@ -63,7 +76,11 @@ class ExcludedPictureSet {
   std::size_t Size() const { return keys_.size(); }
 
  private:
-  void Add(const std::string& path, const std::wstring* baseKey);
+  struct Base {
+    std::string_view text;
+    std::wstring key;
+  };
+  void Add(const std::string& path, const Base* base);
 
   std::unordered_set<std::wstring> keys_;
   // The long form of each folder asked so far, by its listed text.

@@ -57,16 +57,36 @@ std::optional<std::string> ExcludedPicturesFile() {
   return *folder + kExcludedPicturesFile;
 }
 
-std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile) {
+namespace {
+
+std::optional<std::string> ReadList(const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
-  if (!file) return LineList{};
+  if (!file) return std::string();
   DWORD error = ERROR_SUCCESS;
-  const auto bytes = ReadListText(*file, error);
-  if (!bytes) {
-    LogListFailure(logFile, *file, "read", error);
-    return std::nullopt;
-  }
+  auto bytes = ReadListText(*file, error);
+  if (!bytes) LogListFailure(logFile, *file, "read", error);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile) {
+  const auto bytes = ReadList(logFile);
+  if (!bytes) return std::nullopt;
   return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0)), installFolder);
+}
+
+std::optional<LineList> ReadExcludedPicturesBelow(std::string_view longBase, const std::string& installFolder,
+                                                  const std::string& logFile) {
+  const auto bytes = ReadList(logFile);
+  if (!bytes) return std::nullopt;
+  // A full path as Windows writes it, without a short name, that lies
+  // elsewhere by its text: most lines of a long list.
+  const auto mayLieBelow = [&](std::string_view line, const LeadBytes& leadBytes) {
+    const std::string_view path = CleanPathView(line);
+    return MayHoldShortName(path) || !IsPlainFullPath(path, leadBytes) || !SurelyOutside(path, longBase);
+  };
+  return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0), AnsiLeadBytes(), mayLieBelow), installFolder);
 }
 
 std::optional<std::size_t> CountExcludedPictures(const std::string& installFolder, const std::string& logFile) {
@@ -118,24 +138,27 @@ ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
 }
 
 ExcludedPictureSet::ExcludedPictureSet(const LineList& paths, std::string_view longBase) {
-  const std::wstring baseKey = CaseKey(longBase);
-  for (const std::string& path : paths) Add(path, &baseKey);
+  const Base base{longBase, CaseKey(longBase)};
+  for (const std::string& path : paths) Add(path, &base);
 }
 
-void ExcludedPictureSet::Add(const std::string& path, const std::wstring* baseKey) {
+void ExcludedPictureSet::Add(const std::string& path, const Base* base) {
   const LeadBytes& leadBytes = AnsiLeadBytes();
-  std::string folder = FolderOf(path, leadBytes);
-  const std::string name = path.substr(folder.size());
+  const std::size_t slash = FindLastCharacter(path, '\\', leadBytes);
+  std::string_view folder = std::string_view(path).substr(0, slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view name = std::string_view(path).substr(folder.size());
   if (MayHoldShortName(folder)) {
-    auto [known, added] = longFolders_.try_emplace(folder);
-    if (added) known->second = IncludeTrailingBackslash(LongPathName(folder), leadBytes);
+    auto [known, added] = longFolders_.try_emplace(std::string(folder));
+    if (added) known->second = IncludeTrailingBackslash(LongPathName(known->first), leadBytes);
     folder = known->second;
   }
+  // Most of a long list lies elsewhere: told by the text where it can be.
+  if (base && SurelyOutside(folder, base->text)) return;
   std::wstring folderKey = CaseKey(folder);
-  if (baseKey && !folderKey.starts_with(*baseKey)) return;
+  if (base && !folderKey.starts_with(base->key)) return;
   // A picture the user wrote by its short name.
   if (MayHoldShortName(name)) {
-    keys_.insert(CaseKey(LongPathName(folder + name)));
+    keys_.insert(CaseKey(LongPathName(std::string(folder) + std::string(name))));
     return;
   }
   keys_.insert(folderKey + CaseKey(name));

@@ -132,7 +132,13 @@ TextEncoding EncodingOf(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) return TextEncoding::kUtf8WithMark;
   if (bytes.starts_with(kUtf16LeMark)) return TextEncoding::kUtf16Le;
   if (bytes.starts_with(kUtf16BeMark)) return TextEncoding::kUtf16Be;
-  return HasHighByte(bytes) && Utf16FromUtf8(bytes) ? TextEncoding::kUtf8 : TextEncoding::kAnsi;
+  return HasHighByte(bytes) && IsValidUtf8(bytes) ? TextEncoding::kUtf8 : TextEncoding::kAnsi;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  bool valid = true;
+  for (std::size_t i = 0; i < bytes.size() && valid;) NextCodePoint(bytes, i, valid);
+  return valid;
 }
 
 std::optional<std::u16string> Utf16FromUtf8(std::string_view bytes) {
@@ -183,11 +189,48 @@ PathListText ReadPathListText(std::string_view bytes, const AnsiCodec& codec) {
   bool valid = true;
   const std::u16string text = IsUtf16(list.encoding) ? DecodeUtf16(body, list.encoding == TextEncoding::kUtf16Be)
                                                       : DecodeUtf8(body, valid);
-  SplitText(std::u16string_view(text), list, [&](std::u16string_view line) {
-    list.lines.push_back(line.empty() ? std::optional<std::string>(std::string()) : codec.toAnsi(line));
-  });
+  // The whole text in one conversion where the code page holds all of it (CR
+  // and LF stay single bytes in every ANSI code page); line by line only
+  // where it does not, so that one line it cannot hold spoils no other.
+  if (const auto ansi = codec.toAnsi(text)) {
+    SplitText(std::string_view(*ansi), list, [&](std::string_view line) { list.lines.emplace_back(std::string(line)); });
+  } else {
+    SplitText(std::u16string_view(text), list, [&](std::u16string_view line) {
+      list.lines.push_back(line.empty() ? std::optional<std::string>(std::string()) : codec.toAnsi(line));
+    });
+  }
   // A byte left over after the last whole unit belongs to no line of its own.
   if (IsUtf16(list.encoding) && body.size() % 2 != 0) list.endsWithLineEnd = false;
+  return list;
+}
+
+PathListText ReadPathListText(std::string_view bytes, const AnsiCodec& codec, const LeadBytes& ansiLeadBytes,
+                              const WantedLine& wanted) {
+  PathListText list;
+  list.encoding = EncodingOf(bytes);
+  const std::string_view body = bytes.substr(MarkSize(list.encoding));
+  const LeadBytes none;
+  const auto add = [&](std::optional<std::string> line) { list.lines.push_back(std::move(line)); };
+  if (list.encoding == TextEncoding::kAnsi) {
+    SplitText(body, list, [&](std::string_view line) {
+      add(wanted(line, ansiLeadBytes) ? std::optional<std::string>(line) : std::nullopt);
+    });
+  } else if (!IsUtf16(list.encoding)) {
+    // CR and LF bytes are never part of a longer UTF-8 sequence.
+    SplitText(body, list, [&](std::string_view line) {
+      if (!wanted(line, none)) return add(std::nullopt);
+      if (!HasHighByte(line)) return add(std::string(line));
+      bool valid = true;
+      add(codec.toAnsi(DecodeUtf8(line, valid)));
+    });
+  } else {
+    const std::u16string text = DecodeUtf16(body, list.encoding == TextEncoding::kUtf16Be);
+    SplitText(std::u16string_view(text), list, [&](std::u16string_view line) {
+      if (line.empty()) return add(std::string());
+      add(wanted(Utf8FromUtf16(line), none) ? codec.toAnsi(line) : std::nullopt);
+    });
+    if (body.size() % 2 != 0) list.endsWithLineEnd = false;
+  }
   return list;
 }
 
@@ -195,8 +238,8 @@ LineList PathTextsOf(const PathListText& text) {
   LineList paths;
   for (const auto& line : text.lines) {
     if (!line) continue;
-    std::string path = CleanPathText(*line);
-    if (!path.empty()) paths.push_back(std::move(path));
+    const std::string_view path = CleanPathView(*line);
+    if (!path.empty()) paths.emplace_back(path);
   }
   return paths;
 }

@@ -5,6 +5,7 @@
 // into ANSI paths, and add a line to it in the file's own encoding and line
 // ends, leaving every line the user wrote as it was.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "text/AnsiText.h"
 #include "text/LineList.h"
+#include "text/PathText.h"
 
 enum class TextEncoding {
   kAnsi,          // no mark, and not UTF-8 with bytes above 127: the ANSI code page
@@ -40,6 +42,17 @@ struct PathListText {
 // LF ends a line), converted to the ANSI code page by `codec`.
 PathListText ReadPathListText(std::string_view bytes, const AnsiCodec& codec);
 
+// Which lines a reader wants converted, asked of each line before any
+// conversion: its text as the file has it, in UTF-8 (for a UTF-16 file too)
+// or, for an ANSI file, in the code page whose lead bytes are given. What
+// the test asks of the text (its ASCII characters) reads the same in both.
+using WantedLine = std::function<bool(std::string_view line, const LeadBytes& leadBytes)>;
+
+// The same, each line `wanted` refuses left as nothing, unconverted: a long
+// list of which a reader needs a few lines costs a conversion for those few.
+PathListText ReadPathListText(std::string_view bytes, const AnsiCodec& codec, const LeadBytes& ansiLeadBytes,
+                              const WantedLine& wanted);
+
 // The paths the lines name, each cleaned as CleanPathText cleans a typed
 // path; empty lines and lines the code page cannot hold name none.
 LineList PathTextsOf(const PathListText& text);
@@ -56,6 +69,7 @@ LineList FullPathsOf(const PathListText& text, const std::string& installFolder)
 std::optional<std::string> WithLineAdded(std::string_view bytes, const PathListText& text, std::string_view ansiLine,
                                          const AnsiCodec& codec);
 
+bool IsValidUtf8(std::string_view bytes);
 // UTF-8 to UTF-16; nothing for bytes that are not valid UTF-8 (overlong
 // forms, surrogates, past U+10FFFF, cut short).
 std::optional<std::u16string> Utf16FromUtf8(std::string_view bytes);

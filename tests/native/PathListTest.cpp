@@ -125,4 +125,75 @@ TEST(MayHoldShortNameTest, OnlyAPathWithATildeIsAskedForItsLongForm) {
   EXPECT_FALSE(MayHoldShortName("C:\\Program Files\\Pics\\a.jpg"));
 }
 
+// The draw's reading: a line the test refuses is left unconverted, and the
+// test sees each line as the file has it (UTF-8 for a UTF-16 file too); the
+// lines it takes read as without a test.
+TEST(ReadPathListTextTest, ALineTheReaderDoesNotWantIsLeftUnconverted) {
+  const std::u16string text = u"C:\\Keep\\\u00C4.jpg\r\nC:\\Other\\\u00C4.jpg\r\n\r\nC:\\Keep\\b.jpg";
+  std::string utf8 = Utf8FromUtf16(text);
+  std::string ansi = "C:\\Keep\\\xC4.jpg\r\nC:\\Other\\\xC4.jpg\r\n\r\nC:\\Keep\\b.jpg";
+  const Lines wantedLines = {"C:\\Keep\\\xC4.jpg", std::nullopt, "", "C:\\Keep\\b.jpg"};
+  const AnsiCodec codec = CodecFor(1252);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"ANSI", ansi},
+               {"UTF-8", utf8},
+               {"UTF-8 with its mark", kUtf8Mark + utf8},
+               {"UTF-16 LE", Utf16File(text, false)},
+               {"UTF-16 BE", Utf16File(text, true)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;
+    const PathListText read = ReadPathListText(c.bytes, codec, LeadBytes(), [&](std::string_view line, const LeadBytes&) {
+      seen.emplace_back(line);
+      return line.find("Other") == std::string_view::npos;
+    });
+    EXPECT_EQ(read.lines, wantedLines);
+    EXPECT_EQ(read.encoding, ReadPathListText(c.bytes, codec).encoding);
+    EXPECT_EQ(read.lineEnd, "\r\n");
+    EXPECT_FALSE(read.endsWithLineEnd);
+    const std::string expectedSeen = c.name == std::string("ANSI") ? "C:\\Keep\\\xC4.jpg" : "C:\\Keep\\\xC3\x84.jpg";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), expectedSeen);
+  }
+}
+
+// The paths GetFullPathNameA gives back as they are, told by the text; the
+// rest are asked of Windows (the Wine suite holds the rule against it).
+TEST(IsPlainFullPathTest, OnlyADrivesFullPathAsWindowsWritesItIsPlain) {
+  const LeadBytes none;
+  for (const char* plain : {"C:\\", "C:\\a.jpg", "d:\\My Pictures\\.hidden\\a b.jpg", "C:\\Pics\\", "C:\\a\\CONSOLE.jpg",
+                            "C:\\a\\COM10.jpg", "C:\\a\\x.CON"}) {
+    EXPECT_TRUE(IsPlainFullPath(plain, none)) << plain;
+  }
+  for (const char* asked : {"", "C:", "C:a.jpg", "\\a.jpg", "\\\\server\\share\\a.jpg", "a.jpg", "C:/a.jpg",
+                            "C:\\a/b.jpg", "C:\\\\a.jpg", "C:\\a\\\\b.jpg", "C:\\.\\a.jpg", "C:\\a\\..\\b.jpg",
+                            "C:\\a\\.", "C:\\a\\..", "C:\\a.jpg.", "C:\\a.jpg ", "C:\\a. \\b.jpg", "C:\\a\\CON",
+                            "C:\\a\\nul.jpg", "C:\\a\\Com1.png", "C:\\a\\lpt9", "C:\\a\\AUX .txt", "C:\\a\\conout$",
+                            "1:\\a.jpg"}) {
+    EXPECT_FALSE(IsPlainFullPath(asked, none)) << asked;
+  }
+  // 0x83 0x5C: one Shift-JIS character whose second byte is a backslash.
+  const LeadBytes shiftJis{{0x81, 0x9F}, {0xE0, 0xFC}};
+  EXPECT_TRUE(IsPlainFullPath("C:\\\x83\x5C\\a.jpg", shiftJis));
+  EXPECT_FALSE(IsPlainFullPath("C:\\\x83\x5C\\a.jpg", none)) << "a name ending in a doubled backslash";
+  EXPECT_TRUE(IsPlainFullPath("C:\\a\\\x83", shiftJis)) << "a lead byte at the end stands alone";
+}
+
+TEST(SurelyOutsideTest, TellsByTheAsciiStartAloneAndOtherwiseLeavesItOpen) {
+  const std::string base = "C:\\Users\\Me\\Pictures\\";
+  for (const char* outside : {"C:\\Users\\Me\\Music\\a.jpg", "D:\\Users\\Me\\Pictures\\a.jpg", "C:\\Users\\Me\\Pic",
+                              "C:\\Users\\Me\\Pictures2\\a.jpg", ""}) {
+    EXPECT_TRUE(SurelyOutside(outside, base)) << outside;
+  }
+  for (const char* open : {"C:\\Users\\Me\\Pictures\\a.jpg", "c:\\users\\me\\PICTURES\\sub\\a.jpg",
+                           "C:\\Users\\Me\\Pictures\\", "C:\\Users\\M\xC9\\Pictures\\a.jpg",
+                           // A letter beyond ASCII: the system folds its case.
+                           "C:\\Users\\Me\\P\xCF" "ctures\\a.jpg"}) {
+    EXPECT_FALSE(SurelyOutside(open, base)) << open;
+  }
+  EXPECT_FALSE(SurelyOutside("C:\\\xC4pfel\\a.jpg", "C:\\\xE4PFEL\\"));
+}
+
 }  // namespace

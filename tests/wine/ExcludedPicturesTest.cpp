@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "ListFiles.h"
 #include "TestSupport.h"
 #include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 
 namespace {
@@ -179,6 +181,51 @@ TEST_F(ExcludedPicturesTest, APictureAddedKeepsTheFilesEncodingAndLines) {
     EXPECT_EQ(listed->back(), picture);
   }
   EXPECT_FALSE(PathExists(log_));
+}
+
+// The text rule that spares the list's lines a call: every path it calls
+// plain is one that GetFullPathNameA gives back as it is.
+TEST(PlainFullPathTest, WindowsGivesEveryPlainPathBackAsItIs) {
+  std::vector<std::string> paths;
+  for (const char* folder : {"C:\\", "C:\\Pics\\", "z:\\My Pictures\\.hidden\\", "C:\\a b\\c.d\\"}) {
+    for (const char* name : {"", "a.jpg", "CONSOLE.jpg", "COM10.jpg", "x.CON", ".jpg", "a..b.jpg", "\xC4pfel.jpg",
+                             "a.jpg.", "a.jpg ", "CON", "nul.jpg", "..", "."}) {
+      paths.push_back(std::string(folder) + name);
+    }
+  }
+  int plain = 0;
+  for (const std::string& path : paths) {
+    if (!IsPlainFullPath(path, AnsiLeadBytes())) continue;
+    ++plain;
+    EXPECT_EQ(FullPathName(path), path);
+  }
+  EXPECT_GT(plain, 20);
+}
+
+// The draw reads only the lines that may lie below its tree: for every way of
+// writing, it excludes the same pictures below the tree as the whole list.
+TEST_F(ExcludedPicturesTest, TheDrawsReadingExcludesWhatTheWholeListExcludes) {
+  const std::string tree = scratch_ + "A Long Folder Name\\";
+  MakeFolders(tree);
+  char shortTree[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameA(tree.c_str(), shortTree, MAX_PATH), 0u);
+  ASSERT_NE(tree, shortTree);
+  std::string slashes = tree + "b.jpg";
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::string list = kUtf8Mark + tree + "a.jpg\r\n\"" + slashes + "\"\r\n" + shortTree + "c.jpg\r\n" + tree +
+                           "sub\\..\\d.jpg\r\n" + scratch_ + "elsewhere.jpg\r\nD:\\x\\e.jpg\r\n" + tree + "f.jpg.\r\n";
+  WriteFileBytes(*list_, list);
+  const auto whole = ReadExcludedPictures(scratch_, log_), below = ReadExcludedPicturesBelow(tree, scratch_, log_);
+  ASSERT_TRUE(whole && below);
+  EXPECT_LT(below->size(), whole->size());
+  const ExcludedPictureSet fromWhole(*whole, tree), fromBelow(*below, tree);
+  EXPECT_EQ(fromBelow.Size(), 5u);
+  EXPECT_EQ(fromWhole.Size(), fromBelow.Size());
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "f.jpg"}) {
+    EXPECT_TRUE(fromBelow.Contains(tree + name)) << name;
+    EXPECT_TRUE(fromWhole.Contains(tree + name)) << name;
+  }
+  EXPECT_EQ(ExcludedPictureSet(*whole).Size(), 7u);
 }
 
 }  // namespace
