@@ -81,16 +81,18 @@ Round TimeOne(const std::string& program, const std::string& list, const std::st
   const double start = Now();
   PostClick(button);
   const double deadline = start + 120;
+  const auto seeWritten = [&] {
+    if (round.listWritten == 0 && SizeOf(list) != sizeBefore) round.listWritten = Now() - start;
+    return round.listWritten != 0;
+  };
   while (round.pictureShown == 0) {
+    seeWritten();
     const double answer = AnswerTime(window);
     round.longestAnswer = std::max(round.longestAnswer, answer);
-    const double now = Now();
-    if (round.listWritten == 0) {
-      round.longestAnswerToList = std::max(round.longestAnswerToList, answer);
-      if (SizeOf(list) != sizeBefore) round.listWritten = now - start;
-    }
-    if (TextOf(fileBox) != before) round.pictureShown = now - start;
-    if (now > deadline) Fail("no other picture shown after two minutes");
+    // Answered before the list was written: the wait was the list's.
+    if (!seeWritten()) round.longestAnswerToList = std::max(round.longestAnswerToList, answer);
+    if (TextOf(fileBox) != before) round.pictureShown = Now() - start;
+    if (Now() > deadline) Fail("no other picture shown after two minutes");
     ::Sleep(5);
   }
   if (round.listWritten == 0) Fail("the list was not written");
