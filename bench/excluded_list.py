@@ -13,7 +13,7 @@ the settings key is deleted and written whole, the list written whole, and
 both are taken away at the end.
 
 Run after scripts/build.sh, with the Wine harness and a display started:
-    source scripts/wine-env.sh && xvfb_start && wine_start && bench/excluded_list.py
+    source scripts/wine-env.sh && xvfb_start && wine_start && bench/excluded_list.py [LINES]
 Smoke run (bench_mode.py), as scripts/test.sh makes it, the same way with
 QUORVANE_BENCH_SMOKE=1: a list of 1,000 lines, one round, in
 build/win64/bench-smoke, and no judgement of the goals.
@@ -32,7 +32,8 @@ ROOT = Path(__file__).resolve().parent.parent
 WORK = work_folder(ROOT / "build" / "win64" / "bench") / "excluded"
 WINE = "/usr/lib/wine/wine64"
 KEY = r"HKCU\SOFTWARE\Tolvenark\Quorvane"
-LINES = 1_000 if SMOKE else 100_000
+# A full run may name another length: bench/excluded_list.py LINES
+LINES = 1_000 if SMOKE else int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
 PICTURES = 100
 ROUNDS = rounds(7)
 WINDOW_ROUNDS = rounds(3)

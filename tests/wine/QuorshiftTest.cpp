@@ -1413,9 +1413,9 @@ TEST_F(ScreenShapeDrawTest, AnExcludedPictureOfTheScreensShapeIsNeverDrawn) {
   WriteFileBytes(*list_, pics_ + "wide.jpg\r\n");
   EXPECT_EQ(Draws(4, nullptr), (std::map<std::string, int>{{pics_ + "square.gif", 4}})) << LogForFailure();
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
-  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n" + pics_ + "square.gif\r\n");
-  const auto counts = Draws(6, nullptr);
-  EXPECT_EQ(Drawn(counts), (std::set<std::string>{pics_ + "tall.png", pics_ + "sideways.jpg", pics_ + "broken.jpg"}))
+  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n" + pics_ + "square.gif\r\n" + pics_ + "tall.png\r\n");
+  // Two left, neither of the shape: they take turns.
+  EXPECT_EQ(Draws(6, nullptr), (std::map<std::string, int>{{pics_ + "sideways.jpg", 3}, {pics_ + "broken.jpg", 3}}))
       << LogForFailure();
   EXPECT_EQ(LogMessages(log_), std::vector<std::string>(6, "No picture of the screen's shape (landscape) in \"" +
                                                                pics_ + "\": drawn from all of them"));
