@@ -685,6 +685,38 @@ class CodePage932Test : public QuorshiftTest {
   CodePage932Test() : QuorshiftTest("\x83\x5c\x83\x74\x83\x67") {}  // ソフト
 };
 
+// The list in code page 932, as ANSI, as Notepad's UTF-8 and UTF-16, with a
+// slash: a picture in a folder whose name ends in a trail byte that is a
+// backslash is found on it, and never drawn.
+TEST_F(CodePage932Test, TheListNamesPicturesInFoldersEndingInATrailBackslash) {
+  ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
+  ASSERT_TRUE(ExcludedPicturesFile().has_value());
+  RemoveExcludedPicturesList();
+  const ScopeExit removeList([] { RemoveExcludedPicturesList(); });
+  const std::string folder = pics_ + "\x88\xea\x97\x97\x95\x5c";  // 一覧表
+  WriteFileBytes(folder + "\\a.jpg", "a");
+  WriteFileBytes(folder + "\\b.jpg", "b");
+  const std::string utf8 = pics_ + "\xE4\xB8\x80\xE8\xA6\xA7\xE8\xA1\xA8\\a.jpg";
+  const std::u16string wide = Utf16Of(pics_) + u"\u4e00\u89a7\u8868\\a.jpg";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"ANSI", folder + "\\a.jpg\r\n"},
+      {"UTF-8", utf8 + "\r\n"},
+      {"UTF-16", Utf16File(wide + u"\r\n", false)},
+      {"a slash", folder + "/a.jpg"},
+  };
+  StoreSettings(true, pics_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(*ExcludedPicturesFile(), c.bytes);
+    ::DeleteFileA(record_.c_str());
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>(2, folder + "\\b.jpg")) << LogForFailure();
+  }
+}
+
 TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
   ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
   const std::string list = pics_ + "\x88\xea\x97\x97\x95\x5c";  // 一覧表
