@@ -40,7 +40,10 @@ char32_t NextCodePoint(std::string_view bytes, std::size_t& i, bool& valid) {
     return lead;
   }
   // The trail count and the least value of each length: shorter forms are overlong.
-  const int trails = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+  const int trails = lead >= 0xC2 && lead <= 0xDF   ? 1
+                     : lead >= 0xE0 && lead <= 0xEF ? 2
+                     : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                    : -1;
   constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
   if (trails > 0 && i + trails < bytes.size()) {
     char32_t code = lead & (0x3F >> trails);
@@ -193,7 +196,8 @@ PathListText ReadPathListText(std::string_view bytes, const AnsiCodec& codec) {
   // and LF stay single bytes in every ANSI code page); line by line only
   // where it does not, so that one line it cannot hold spoils no other.
   if (const auto ansi = codec.toAnsi(text)) {
-    SplitText(std::string_view(*ansi), list, [&](std::string_view line) { list.lines.emplace_back(std::string(line)); });
+    SplitText(std::string_view(*ansi), list,
+              [&](std::string_view line) { list.lines.emplace_back(std::string(line)); });
   } else {
     SplitText(std::u16string_view(text), list, [&](std::u16string_view line) {
       list.lines.push_back(line.empty() ? std::optional<std::string>(std::string()) : codec.toAnsi(line));
@@ -250,9 +254,11 @@ std::optional<std::string> WithLineAdded(std::string_view bytes, const PathListT
   if (!text.endsWithLineEnd) added += text.lineEnd;
   std::string result(bytes);
   if (text.encoding == TextEncoding::kAnsi) {
-    added += ansiLine;
-    added += text.lineEnd;
-    return result + added;
+    std::string ansi = result + added + std::string(ansiLine) + text.lineEnd;
+    // A file of ASCII alone reads alike in both; an ANSI line that is valid
+    // UTF-8 as well ("Ã©" in code page 1252) would make it read as UTF-8,
+    // and the line as another path: it is written in UTF-8 then.
+    if (EncodingOf(ansi) == TextEncoding::kAnsi) return ansi;
   }
   const auto wide = codec.toWide(ansiLine);
   if (!wide || (wide->empty() && !ansiLine.empty())) return std::nullopt;

@@ -92,6 +92,9 @@ TEST(WithLineAddedTest, AddsOneLineInTheFilesEncodingAndLineEndKeepingTheRest) {
       {"UTF-16 BE, LF", Utf16File(u"D:\\a.jpg\n", true), Utf16File(u"D:\\a.jpg\nD:\\\u00C4pfel.jpg\n", true)},
       {"UTF-16 with a byte left over", Utf16File(u"D:\\a.jpg\r\n", false) + "x",
        Utf16File(u"D:\\a.jpg\r\nx\r\nD:\\\u00C4pfel.jpg\r\n", false)},
+      // Äpfel's bytes alone are not UTF-8: the file stays ANSI, as read.
+      {"ANSI of ASCII alone", "D:\\a.jpg\r\n", "D:\\a.jpg\r\n" + added + "\r\n"},
+      {"ANSI of its own", "D:\\\xE4.jpg\r\n", "D:\\\xE4.jpg\r\n" + added + "\r\n"},
       {"a line 1252 cannot hold stays", "D:\\\xE6\x97\xA5.jpg\r\n", "D:\\\xE6\x97\xA5.jpg\r\nD:\\\xC3\x84pfel.jpg\r\n"},
   };
   const AnsiCodec codec = CodecFor(1252);
@@ -112,8 +115,8 @@ TEST(WithLineAddedTest, AddsOneLineInTheFilesEncodingAndLineEndKeepingTheRest) {
 TEST(Utf8Test, DecodesOnlyValidUtf8AndEncodesBack) {
   EXPECT_EQ(Utf16FromUtf8("a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"), std::u16string(u"a\u00E4\u20AC\U0001F600"));
   EXPECT_EQ(Utf8FromUtf16(u"a\u00E4\u20AC\U0001F600"), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
-  for (const char* bad : {"\x80", "\xC3", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xB0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
-                          "\xE2\x82"}) {
+  for (const char* bad :
+       {"\x80", "\xC3", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xB0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xE2\x82"}) {
     EXPECT_FALSE(Utf16FromUtf8(bad).has_value()) << bad;
   }
   EXPECT_EQ(Utf8FromUtf16(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
@@ -194,6 +197,22 @@ TEST(SurelyOutsideTest, TellsByTheAsciiStartAloneAndOtherwiseLeavesItOpen) {
     EXPECT_FALSE(SurelyOutside(open, base)) << open;
   }
   EXPECT_FALSE(SurelyOutside("C:\\\xC4pfel\\a.jpg", "C:\\\xE4PFEL\\"));
+}
+
+// A line whose ANSI bytes are valid UTF-8 too ("Ã©" in 1252 is C3 A9, "é" in
+// UTF-8) would turn a file of ASCII into one read as UTF-8: it is added in
+// UTF-8, and reads back as itself.
+TEST(WithLineAddedTest, AnAnsiLineThatReadsAsUtf8IsAddedInUtf8) {
+  const AnsiCodec codec = CodecFor(1252);
+  const std::string line = "D:\\\xC3\xA9.jpg";  // Ã©
+  for (const std::string bytes : {"", "D:\\a.jpg\r\n"}) {
+    const auto written = WithLineAdded(bytes, ReadPathListText(bytes, codec), line, codec);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, bytes + "D:\\\xC3\x83\xC2\xA9.jpg\r\n");
+    const PathListText read = ReadPathListText(*written, codec);
+    EXPECT_EQ(read.encoding, TextEncoding::kUtf8);
+    EXPECT_EQ(read.lines.back(), line);
+  }
 }
 
 }  // namespace
