@@ -168,8 +168,11 @@ class OrderedDraw {
 // excluded; with `screen`, one of its shape where the tree holds one. Empty
 // (and logged) where the list excludes every one.
 Drawn DrawPicture(const Walk& walk, const std::string& folder, PictureOrder order, std::optional<TargetSize> screen,
-                  const std::string& logFileName) {
-  const ExcludedPictureSet excluded(ReadExcludedPictures(logFileName).value_or(LineList{}));
+                  const std::string& logFileName, const std::string& installFolder) {
+  // Only the listed pictures below the tree can be drawn: the rest cost
+  // neither a conversion nor a look-up.
+  const ExcludedPictureSet excluded(
+      ReadExcludedPicturesBelow(walk.longBase, installFolder, logFileName).value_or(LineList{}), walk.longBase);
   // Whether the draw may take a picture, in every order: the one test each
   // order asks, where a rule over the candidates joins.
   const auto mayTake = [&](std::size_t i) { return excluded.Empty() || !excluded.Contains(walk.LongForm(i)); };
@@ -221,7 +224,7 @@ void ApplyRandomImage(const TSettings& settings, const std::string& logFileName,
     }
     // Without the screen's size there is no shape to match: every picture is drawn.
     const std::optional<TargetSize> screen = settings.ScreenShapeOnly ? PrimaryScreenPixels() : std::nullopt;
-    chosen = DrawPicture(walk, folder, settings.Order, screen, logFileName);
+    chosen = DrawPicture(walk, folder, settings.Order, screen, logFileName, installFolder);
   }
   if (chosen.picture.empty()) return;
   // The walk listed it; a folder that went since (a share dropped, a disk

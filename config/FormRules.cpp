@@ -37,20 +37,6 @@ bool PlaceIsReachable(Point origin, int windowWidth, int windowHeight, const Box
   return down && across >= strip;
 }
 
-std::string CleanBoxText(std::string_view text) {
-  // Blanks and quotes are below 0x40, so never the trail byte of a double-byte character.
-  const auto trim = [](std::string_view& t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  };
-  trim(text);
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    text = text.substr(1, text.size() - 2);
-    trim(text);
-  }
-  return std::string(text);
-}
-
 namespace {
 
 // "\\?\", "\\.\" or "\??\" (either slash) as it opens the path; empty for none.
@@ -116,50 +102,8 @@ std::string PictureRefusalText(PictureRefusal refusal, std::string_view typed, s
   return {};
 }
 
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// "X:" for "X:\...", "\\server\share" for a UNC path; empty for others.
-std::string_view RootOf(std::string_view path, const LeadBytes& leadBytes) {
-  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return path.substr(0, 2);
-  if (path.size() < 2 || path[0] != '\\' || path[1] != '\\') return {};
-  // Through the server's name and the share's: the second backslash after them ends it.
-  int backslashes = 0;
-  std::size_t end = path.size();
-  ForEachCharacter(path.substr(2), leadBytes, [&](std::size_t i, unsigned char byte) {
-    if (byte == '\\' && ++backslashes == 2 && end == path.size()) end = 2 + i;
-  });
-  return path.substr(0, end);
-}
-
-}  // namespace
-
-std::string AnchoredPath(std::string_view text, std::string_view installFolder, const LeadBytes& leadBytes) {
-  // A slash is below 0x40, so never the trail byte of a double-byte character.
-  std::string path(text);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  if (path.empty() || installFolder.empty()) return path;
-  const std::string inInstallFolder = IncludeTrailingBackslash(installFolder, leadBytes);
-  // A name that starts with a double-byte character is relative, whatever its second byte.
-  if (leadBytes(static_cast<unsigned char>(path[0]))) return inInstallFolder + path;
-  const bool driveGiven = path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
-  if (driveGiven) {
-    if (path.size() >= 3 && path[2] == '\\') return path;
-    // "C:pics": relative to the install folder where it names the install folder's drive.
-    const std::string_view root = RootOf(installFolder, leadBytes);
-    const bool sameDrive = root.size() == 2 && (root[0] | 0x20) == (path[0] | 0x20);
-    return sameDrive ? inInstallFolder + path.substr(2) : path;
-  }
-  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return path;
-  if (path[0] == '\\') return std::string(RootOf(installFolder, leadBytes)) + path;
-  return inInstallFolder + path;
-}
-
 std::vector<std::string> EnclosingFolders(std::string_view path, const LeadBytes& leadBytes) {
-  const std::size_t root = RootOf(path, leadBytes).size();
+  const std::size_t root = PathRootOf(path, leadBytes).size();
   // "X:" stands for "X:\", the drive's root folder.
   const std::size_t rootFolder = root == 2 ? 3 : root;
   std::string current(path);

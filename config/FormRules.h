@@ -36,23 +36,9 @@ struct Box {
 // taskbar at the top), and at least as much of its width as it is high.
 bool PlaceIsReachable(Point origin, int windowWidth, int windowHeight, const Box* workArea, int captionStrip);
 
-// The text a user typed or pasted into the file box or the folder box: blanks
-// around it and one pair of double quotes around it (Explorer's "Copy as
-// path") taken off.
-std::string CleanBoxText(std::string_view text);
-
-// A path with backslashes for its forward slashes, taken from the install
-// folder (which ends with a backslash) where it is relative: a relative path
-// follows the install folder, one that starts with a single backslash its
-// root, and one that names the install folder's drive without a backslash
-// ("C:pics") the install folder itself. Full paths, and relative ones on
-// another drive, stay as they are.
-std::string AnchoredPath(std::string_view path, std::string_view installFolder, const LeadBytes& leadBytes);
-
-// The box's text as the path it names: cleaned, anchored at the install folder
-// and in the full form Windows gives it (GetFullPathNameA: backslashes, no "."
-// or ".."), as the Runtime wants it and LastImage records it; empty for an
-// empty text. Both boxes take their text this way.
+// The box's text as the path it names (PathFromText: cleaned, anchored at the
+// install folder, in its full form), as the Runtime wants it and LastImage
+// records it; empty for an empty text. Both boxes take their text this way.
 std::string PathFromBox(std::string_view text, const std::string& installFolder);
 
 // The longest path the programs take: their ANSI calls and buffers hold
@@ -74,7 +60,7 @@ enum class PictureRefusal {
 };
 
 // What the file box's text says before any look at the disk: `typed` as the
-// user typed it (after CleanBoxText), `fullPath` the full form made of it
+// user typed it (after CleanPathText), `fullPath` the full form made of it
 // (which turns "CON" into "\\.\CON").
 PictureRefusal JudgePictureBox(std::string_view typed, std::string_view fullPath, const LeadBytes& leadBytes);
 // The same, then what the disk holds at `fullPath`; kNone for an empty box.

@@ -6,29 +6,8 @@
 #include "text/AnsiText.h"
 #include "win/Files.h"
 
-namespace {
-
-// The path as GetFullPathNameA gives it; as it is where Windows makes none.
-std::string FullPathName(const std::string& path) {
-  std::string full(MAX_PATH, '\0');
-  DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length);
-    length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0 || length >= full.size()) return path;
-  full.resize(length);
-  return full;
-}
-
-}  // namespace
-
 std::string PathFromBox(std::string_view text, const std::string& installFolder) {
-  const std::string cleaned = CleanBoxText(text);
-  if (cleaned.empty()) return {};
-  // Anchored first: GetFullPathNameA alone would take a relative path from the
-  // program's current folder, which the user neither sees nor chose.
-  return FullPathName(AnchoredPath(cleaned, installFolder, AnsiLeadBytes()));
+  return PathFromText(text, installFolder);
 }
 
 PictureRefusal JudgePictureFile(std::string_view typed, const std::string& fullPath) {

@@ -9,6 +9,7 @@
 #include "ScopeExit.h"
 #include "lockscreen/LastImage.h"
 #include "process/DrawMutex.h"
+#include "process/WhileDispatching.h"
 #include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
 #include "text/PathCompare.h"
@@ -42,20 +43,29 @@ std::string ListNotChangedText(const char* what) {
 
 void TLockScreenForm::NextPictureButtonClick() { DrawAnotherPicture(); }
 
+// The list is the user's, as long as the user made it: it is read and written
+// off the message loop, which keeps the window answering meanwhile. The work
+// gets copies of what it needs, never the window's own members.
 void TLockScreenForm::NotThisOneButtonClick() {
   // The picture on the lock screen now: an unlock may have set another since it was shown.
   CatchUpWithRecords();
-  const bool listed = userPictureOnScreen_.empty() || ExcludePicture(userPictureOnScreen_, LogFileName);
+  bool listed = true;
+  if (!userPictureOnScreen_.empty()) {
+    const std::string picture = userPictureOnScreen_, installFolder = settings_->AppPath, log = LogFileName;
+    RunWhileDispatching([&] { listed = ExcludePicture(picture, installFolder, log); }, Pump());
+  }
   ShowExcludedCount();
   // The user still gets another picture, once told.
-  if (!listed) ShowMessage(ListNotChangedText("changed"));
+  if (!listed && !closeHeld_) ShowMessage(ListNotChangedText("changed"));
   DrawAnotherPicture();
 }
 
 void TLockScreenForm::ShowAllAgainButtonClick() {
-  const bool cleared = ClearExcludedPictures(LogFileName);
+  bool cleared = true;
+  const std::string log = LogFileName;
+  RunWhileDispatching([&] { cleared = ClearExcludedPictures(log); }, Pump());
   ShowExcludedCount();
-  if (!cleared) ShowMessage(ListNotChangedText("emptied"));
+  if (!cleared && !closeHeld_) ShowMessage(ListNotChangedText("emptied"));
 }
 
 void TLockScreenForm::DrawAnotherPicture() {
@@ -171,7 +181,9 @@ void TLockScreenForm::EnableDrawButtons() {
 }
 
 void TLockScreenForm::ShowExcludedCount() {
-  const auto listed = ReadExcludedPictures(LogFileName);
-  SetControlText(kExcludedLabel, ExcludedCountText(listed ? std::optional(listed->size()) : std::nullopt));
-  ::EnableWindow(Control(kShowAllAgainButton), listed && !listed->empty());
+  std::optional<std::size_t> count;
+  const std::string installFolder = settings_->AppPath, log = LogFileName;
+  RunWhileDispatching([&] { count = CountExcludedPictures(installFolder, log); }, Pump());
+  SetControlText(kExcludedLabel, ExcludedCountText(count));
+  ::EnableWindow(Control(kShowAllAgainButton), count && *count > 0);
 }

@@ -433,7 +433,7 @@ void TLockScreenForm::ShowFileState() {
 void TLockScreenForm::SaveFileButtonClick() {
   const std::string boxText = ControlText(kFileEdit);
   // Judged as typed too: the full form of "CON" is "\\.\CON", which names the device only.
-  const std::string typed = CleanBoxText(boxText);
+  const std::string typed = CleanPathText(boxText);
   std::string file = PathFromBox(boxText, settings_->AppPath);
   if (const PictureRefusal refusal = JudgePictureFile(typed, file); refusal != PictureRefusal::kNone) {
     RefuseImagePath(PictureRefusalText(refusal, typed, file));

@@ -60,6 +60,7 @@ bench_smoke whole_picture bench/whole_picture.py || status=1
   bench_smoke direct_set bench/direct_set.py || benches=1
   bench_smoke screen_shape bench/screen_shape.py || benches=1
   bench_smoke picture_order bench/picture_order.py || benches=1
+  bench_smoke excluded_list bench/excluded_list.py || benches=1
   exit $benches
 ) || status=1
 wait "$bed_suite" || status=1

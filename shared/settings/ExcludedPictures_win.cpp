@@ -7,7 +7,8 @@
 #include "log/ActivityLog.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
-#include "text/PathCompare.h"
+#include "text/PathList.h"
+#include "text/PathText.h"
 #include "win/Files.h"
 #include "win/WinError.h"
 
@@ -72,38 +73,63 @@ std::optional<std::string> ExcludedPicturesFile() {
   return *folder + kExcludedPicturesFile;
 }
 
-std::optional<LineList> ReadExcludedPictures(const std::string& logFile) {
+namespace {
+
+std::optional<std::string> ReadList(const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
-  if (!file) return LineList{};
+  if (!file) return std::string();
   DWORD error = ERROR_SUCCESS;
-  const auto text = ReadListText(*file, error);
-  if (!text) {
-    LogListFailure(logFile, *file, "read", error);
-    return std::nullopt;
-  }
-  return ParseExcludedPictures(*text);
+  auto bytes = ReadListText(*file, error);
+  if (!bytes) LogListFailure(logFile, *file, "read", error);
+  return bytes;
 }
 
-bool ExcludePicture(const std::string& picture, const std::string& logFile) {
+}  // namespace
+
+std::optional<LineList> ReadExcludedPictures(const std::string& installFolder, const std::string& logFile) {
+  const auto bytes = ReadList(logFile);
+  if (!bytes) return std::nullopt;
+  return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0)), installFolder);
+}
+
+std::optional<LineList> ReadExcludedPicturesBelow(std::string_view longBase, const std::string& installFolder,
+                                                  const std::string& logFile) {
+  const auto bytes = ReadList(logFile);
+  if (!bytes) return std::nullopt;
+  // A full path as Windows writes it, without a short name, that lies
+  // elsewhere by its text: most lines of a long list.
+  const auto mayLieBelow = [&](std::string_view line, const LeadBytes& leadBytes) {
+    const std::string_view path = CleanPathView(line);
+    return MayHoldShortName(path) || !IsPlainFullPath(path, leadBytes) || !SurelyOutside(path, longBase);
+  };
+  return FullPathsOf(ReadPathListText(*bytes, CodePageCodec(0), AnsiLeadBytes(), mayLieBelow), installFolder);
+}
+
+std::optional<std::size_t> CountExcludedPictures(const std::string& installFolder, const std::string& logFile) {
+  const auto listed = ReadExcludedPictures(installFolder, logFile);
+  if (!listed) return std::nullopt;
+  return ExcludedPictureSet(*listed).Size();
+}
+
+bool ExcludePicture(const std::string& picture, const std::string& installFolder, const std::string& logFile) {
   const auto file = ExcludedPicturesFile();
   if (!file) {
     WriteToLog(logFile, "The list of excluded pictures cannot be kept: the local application data folder cannot be made");
     return false;
   }
   DWORD error = ERROR_SUCCESS;
-  const auto text = ReadListText(*file, error);
-  if (!text) {
+  const auto bytes = ReadListText(*file, error);
+  if (!bytes) {
     LogListFailure(logFile, *file, "read", error);
     return false;
   }
-  LineList paths = ParseExcludedPictures(*text);
+  const AnsiCodec codec = CodePageCodec(0);
+  const PathListText text = ReadPathListText(*bytes, codec);
   const std::string listed = LongPathName(picture);
-  for (const std::string& path : paths) {
-    if (SamePath(path, listed)) return true;
-  }
-  paths.push_back(listed);
-  DWORD refused = ERROR_SUCCESS;
-  if (RefusesChange(*file, refused) || !ReplaceFileContents(*file, JoinLines(paths))) {
+  if (ExcludedPictureSet(FullPathsOf(text, installFolder)).Contains(listed)) return true;
+  const auto written = WithLineAdded(*bytes, text, listed, codec);
+  DWORD refused = written ? ERROR_SUCCESS : ERROR_NO_UNICODE_TRANSLATION;
+  if (!written || RefusesChange(*file, refused) || !ReplaceFileContents(*file, *written)) {
     LogListFailure(logFile, *file, "written", refused != ERROR_SUCCESS ? refused : ::GetLastError());
     return false;
   }
@@ -124,10 +150,34 @@ bool ClearExcludedPictures(const std::string& logFile) {
 }
 
 ExcludedPictureSet::ExcludedPictureSet(const LineList& paths) {
-  for (const std::string& path : paths) {
-    // A path the user wrote in its short form, or in any letter case.
-    keys_.insert(CaseKey(LongPathName(path)));
+  for (const std::string& path : paths) Add(path, nullptr);
+}
+
+ExcludedPictureSet::ExcludedPictureSet(const LineList& paths, std::string_view longBase) {
+  const Base base{longBase, CaseKey(longBase)};
+  for (const std::string& path : paths) Add(path, &base);
+}
+
+void ExcludedPictureSet::Add(const std::string& path, const Base* base) {
+  const LeadBytes& leadBytes = AnsiLeadBytes();
+  const std::size_t slash = FindLastCharacter(path, '\\', leadBytes);
+  std::string_view folder = std::string_view(path).substr(0, slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view name = std::string_view(path).substr(folder.size());
+  if (MayHoldShortName(folder)) {
+    auto [known, added] = longFolders_.try_emplace(std::string(folder));
+    if (added) known->second = IncludeTrailingBackslash(LongPathName(known->first), leadBytes);
+    folder = known->second;
   }
+  // Most of a long list lies elsewhere: told by the text where it can be.
+  if (base && SurelyOutside(folder, base->text)) return;
+  std::wstring folderKey = CaseKey(folder);
+  if (base && !folderKey.starts_with(base->key)) return;
+  // A picture the user wrote by its short name.
+  if (MayHoldShortName(name)) {
+    keys_.insert(CaseKey(LongPathName(std::string(folder) + std::string(name))));
+    return;
+  }
+  keys_.insert(folderKey + CaseKey(name));
 }
 
 void ExcludedPictureSet::InsertLongForm(std::string_view longPath) { keys_.insert(CaseKey(longPath)); }

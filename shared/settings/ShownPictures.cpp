@@ -1,13 +1,17 @@
 #include "settings/ShownPictures.h"
 
-#include <algorithm>
+#include "text/PathText.h"
 
 namespace {
 
-// The lines of a piece that ends with a line break.
+// The paths of a piece that ends with a line break: blanks and quotes around
+// each dropped, as the list of excluded pictures takes its lines.
 LineList PathsOf(std::string_view text) {
-  LineList lines = ParseExcludedPictures(text);
-  std::erase_if(lines, [](const std::string& line) { return line.size() > kLongestListLine; });
+  LineList lines;
+  for (std::string_view line : SplitLines(text)) {
+    line = CleanPathView(line);
+    if (!line.empty() && line.size() <= kLongestListLine) lines.emplace_back(line);
+  }
   return lines;
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char* kShownPicturesFile = "Shown.txt";
 inline constexpr std::size_t kLongestListLine = 65536;
 
 // A list's text taken in pieces, so that a long list is never held whole:
-// each piece gives the paths of the lines it ends (as ParseExcludedPictures
+// each piece gives the paths of the lines it ends (as the list of excluded pictures
 // reads them), and Finish the last one, where the text does not end with a
 // line break.
 class ListLineFeed {

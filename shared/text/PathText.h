@@ -65,3 +65,33 @@ std::string_view ExtensionOf(std::string_view name, const LeadBytes& leadBytes);
 // The executable's path with the extension of its file name replaced by
 // ".log", or ".log" appended where the file name has no dot.
 std::string LogFileNameFor(std::string_view exePath, const LeadBytes& leadBytes);
+
+// A path as a person types or pastes it: blanks around it and one pair of
+// double quotes around it (Explorer's "Copy as path") taken off.
+std::string CleanPathText(std::string_view text);
+// The same, as a part of `text`.
+std::string_view CleanPathView(std::string_view text);
+
+// "X:" for "X:\...", "\\server\share" for a UNC path; empty for others.
+std::string_view PathRootOf(std::string_view path, const LeadBytes& leadBytes);
+
+// A path with backslashes for its forward slashes, taken from the install
+// folder (which ends with a backslash) where it is relative: a relative path
+// follows the install folder, one that starts with a single backslash its
+// root, and one that names the install folder's drive without a backslash
+// ("C:pics") the install folder itself. Full paths, and relative ones on
+// another drive, stay as they are.
+std::string AnchoredPath(std::string_view path, std::string_view installFolder, const LeadBytes& leadBytes);
+
+// Whether GetFullPathNameA would give the path back as it is, by a test of
+// its text alone: a drive's full path ("X:\...") of backslashes, none doubled,
+// no "." or ".." step, no name ending with a dot or a blank, no device's name
+// as its last name. False says only that Windows must be asked.
+bool IsPlainFullPath(std::string_view path, const LeadBytes& leadBytes);
+
+// A typed path as the path it names: cleaned, anchored at `installFolder`
+// and in the full form Windows gives it (GetFullPathNameA: backslashes, no
+// "." or "..", no trailing dots or blanks on the last name); empty for an
+// empty text (PathText_win.cpp). The window's boxes and the lists the user
+// writes take paths alike.
+std::string PathFromText(std::string_view text, const std::string& installFolder);

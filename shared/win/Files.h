@@ -43,6 +43,9 @@ std::string SystemDirectory();
 // as given: it is missing, or a folder on its way cannot be listed (a share
 // that lets its users pass through a folder but not see into it).
 std::string LongPathName(const std::string& path);
+// The path as GetFullPathNameA makes it, without a look at the disk
+// (FullPathName.cpp); as it is where Windows makes none.
+std::string FullPathName(const std::string& path);
 
 // The whole file, opened for reading with the given sharing; nothing when it
 // cannot be opened or read in full.

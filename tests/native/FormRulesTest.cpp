@@ -78,7 +78,7 @@ TEST(FormRulesTest, APastedPathLosesItsBlanksAndOnePairOfQuotes) {
       // A double-byte character ending in 0x5C, then a blank: only the blank goes.
       {"C:\\\x95\x5C ", "C:\\\x95\x5C"},
   };
-  for (const auto& c : cases) EXPECT_EQ(CleanBoxText(c.text), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(CleanPathText(c.text), c.expected) << c.text;
 }
 
 // What the file box refuses from its text alone: `typed` as the user typed

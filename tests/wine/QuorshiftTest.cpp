@@ -14,6 +14,7 @@
 #include "FindFiles.h"
 #include "ImageCandidates.h"
 #include "LargestPictures.h"
+#include "ListFiles.h"
 #include "PictureFixtures.h"
 #include "PowerShellQuoting.h"
 #include "ScopeExit.h"
@@ -687,6 +688,38 @@ class CodePage932Test : public QuorshiftTest {
   CodePage932Test() : QuorshiftTest("\x83\x5c\x83\x74\x83\x67") {}  // ソフト
 };
 
+// The list in code page 932, as ANSI, as Notepad's UTF-8 and UTF-16, with a
+// slash: a picture in a folder whose name ends in a trail byte that is a
+// backslash is found on it, and never drawn.
+TEST_F(CodePage932Test, TheListNamesPicturesInFoldersEndingInATrailBackslash) {
+  ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
+  ASSERT_TRUE(ExcludedPicturesFile().has_value());
+  RemoveExcludedPicturesList();
+  const ScopeExit removeList([] { RemoveExcludedPicturesList(); });
+  const std::string folder = pics_ + "\x88\xea\x97\x97\x95\x5c";  // 一覧表
+  WriteFileBytes(folder + "\\a.jpg", "a");
+  WriteFileBytes(folder + "\\b.jpg", "b");
+  const std::string utf8 = pics_ + "\xE4\xB8\x80\xE8\xA6\xA7\xE8\xA1\xA8\\a.jpg";
+  const std::u16string wide = Utf16Of(pics_) + u"\u4e00\u89a7\u8868\\a.jpg";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"ANSI", folder + "\\a.jpg\r\n"},
+      {"UTF-8", utf8 + "\r\n"},
+      {"UTF-16", Utf16File(wide + u"\r\n", false)},
+      {"a slash", folder + "/a.jpg"},
+  };
+  StoreSettings(true, pics_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(*ExcludedPicturesFile(), c.bytes);
+    ::DeleteFileA(record_.c_str());
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>(2, folder + "\\b.jpg")) << LogForFailure();
+  }
+}
+
 TEST_F(CodePage932Test, FoldersEndingInATrailBackslashAreSearched) {
   ASSERT_EQ(::GetACP(), 932u) << "run with LC_ALL=ja_JP.UTF-8 and LOCPATH set";
   const std::string list = pics_ + "\x88\xea\x97\x97\x95\x5c";  // 一覧表
@@ -1315,6 +1348,38 @@ TEST_F(ExcludedPictureDrawTest, AnExcludedPictureIsNeverDrawnHoweverTheListSpell
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
 }
 
+// The list as people write it, in Notepad or pasted from Explorer: however
+// it is written, the picture it names is never drawn, and the other always.
+TEST_F(ExcludedPictureDrawTest, TheListIsReadAsPeopleWriteIt) {
+  WriteFileBytes(pics_ + "a.jpg", "x");
+  WriteFileBytes(pics_ + "b.jpg", "x");
+  const std::string picture = pics_ + "a.jpg";
+  std::string slashes = picture;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with its mark (Notepad)", kUtf8Mark + picture + "\r\n"},
+      {"UTF-16 LE (Notepad's Unicode)", Utf16File(Utf16Of(picture + "\r\n"), false)},
+      {"UTF-16 BE", Utf16File(Utf16Of(picture), true)},
+      {"Copy as path", "\"" + picture + "\"\n"},
+      {"forward slashes", slashes},
+      {"a step", pics_ + "sub\\..\\a.jpg\r\n"},
+      {"a trailing dot", picture + ".\r\n"},
+      {"relative to the install folder", "..\\pics\\a.jpg\r\n"},
+  };
+  StoreSettings(true, pics_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(*list_, c.bytes);
+    ::DeleteFileA(record_.c_str());
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(RunQuorshift(), 0);
+    EXPECT_EQ(ImagesSet(), std::vector<std::string>(3, pics_ + "b.jpg")) << LogForFailure();
+  }
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+}
+
 TEST_F(ExcludedPictureDrawTest, EveryPictureExcludedSetsNothingAndSaysSo) {
   WriteFileBytes(pics_ + "a.jpg", "x");
   WriteFileBytes(pics_ + "b.jpg", "x");
@@ -1355,6 +1420,8 @@ class ScreenShapeDrawTest : public QuorshiftTest {
     WriteFileBytes(pics_ + "broken.jpg", "not a picture");
     StoreSettings(true, pics_);
     StoreSetting("ScreenShapeOnly", DwordValue(1));
+    ASSERT_TRUE(list_.has_value());
+    RemoveExcludedPicturesList();
     ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", kTall, REG_SZ, "600x800", 8),
               ERROR_SUCCESS);
   }
@@ -1377,7 +1444,13 @@ class ScreenShapeDrawTest : public QuorshiftTest {
     return drawn;
   }
 
+  void TearDown() override {
+    RemoveExcludedPicturesList();
+    QuorshiftTest::TearDown();
+  }
+
   static constexpr const char* kTall = "QuorvaneTall";
+  const std::optional<std::string> list_ = ExcludedPicturesFile();
 };
 
 // Every fitting picture comes in turn on each screen, and no other: the draw
@@ -1412,6 +1485,21 @@ TEST_F(ScreenShapeDrawTest, WithoutTheOptionEveryPictureIsDrawn) {
   EXPECT_EQ(Draws(6, kTall), (std::map<std::string, int>{{pics_ + "wide.jpg", 3}, {pics_ + "broken.jpg", 3}}))
       << LogForFailure();
   EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+}
+
+// The list rules the shape draw too: an excluded picture of the screen's
+// shape is never drawn while another of the shape may be; with every one of
+// the shape excluded, the draw is among the others, and says so.
+TEST_F(ScreenShapeDrawTest, AnExcludedPictureOfTheScreensShapeIsNeverDrawn) {
+  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n");
+  EXPECT_EQ(Draws(4, nullptr), (std::map<std::string, int>{{pics_ + "square.gif", 4}})) << LogForFailure();
+  EXPECT_FALSE(PathExists(log_)) << LogForFailure();
+  WriteFileBytes(*list_, pics_ + "wide.jpg\r\n" + pics_ + "square.gif\r\n" + pics_ + "tall.png\r\n");
+  // Two left, neither of the shape: they take turns.
+  EXPECT_EQ(Draws(6, nullptr), (std::map<std::string, int>{{pics_ + "sideways.jpg", 3}, {pics_ + "broken.jpg", 3}}))
+      << LogForFailure();
+  EXPECT_EQ(LogMessages(log_), std::vector<std::string>(6, "No picture of the screen's shape (landscape) in \"" +
+                                                               pics_ + "\": drawn from all of them"));
 }
 
 // The lock screen's own mode, as Settings writes it in HKEY_CURRENT_USER.

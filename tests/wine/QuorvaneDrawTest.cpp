@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ListFiles.h"
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
@@ -177,6 +179,28 @@ TEST_F(QuorvaneDrawTest, NotThisOneExcludesThePictureOnScreenUntilAllAreShownAga
   ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kExcludedLabel)) == "No picture excluded"; }));
   EXPECT_FALSE(PathExists(list_));
   EXPECT_FALSE(Enabled(kShowAllAgainButton));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");
+}
+
+// A list the user wrote in Notepad ("Unicode", a quoted path, a blank line, the
+// same picture again with slashes): it counts the one picture it names, and
+// Not This One adds the picture on screen as a line in the same encoding,
+// every line before it kept byte for byte.
+TEST_F(QuorvaneDrawTest, NotThisOneOnAListTheUserWroteKeepsItsEncodingAndLines) {
+  const std::string red = pictures_ + "red.jpg", green = pictures_ + "green.jpg";
+  std::string slashes = red;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::string written = Utf16File(Utf16Of("\"" + red + "\"\r\n\r\n" + slashes + "\r\n"), false);
+  WriteFileBytes(list_, written);
+  StoreSetting("LastImage", TextValue(green));
+  Start(green);
+  WaitForStartup();
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "1 picture excluded");
+  EXPECT_EQ(ClickAndWaitForAnother(kNotThisOneButton, green), pictures_ + "blue.jpg");
+  EXPECT_EQ(ReadFileBytes(list_), written + Utf16File(Utf16Of(LongPathName(green) + "\r\n"), false).substr(2));
+  EXPECT_EQ(TextOf(Item(kExcludedLabel)), "2 pictures excluded");
   PostClick(Item(kCancelButton));
   WaitForExit();
   EXPECT_FALSE(PathExists(app_ + "Quorvane.log")) << ReadFileBytes(app_ + "Quorvane.log");

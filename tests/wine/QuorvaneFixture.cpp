@@ -89,7 +89,10 @@ bool QuorvaneTest::StartAndCloseBeforeStartup(const std::string& currentImage) {
 }
 
 void QuorvaneTest::WaitForStartup() {
-  ASSERT_TRUE(WaitUntil([&] { return !TextOf(Item(kFolderEdit)).empty(); })) << "start-up did not end";
+  // The count of excluded pictures comes last, and the list is read while the
+  // window answers: a click before it would come while the start-up runs.
+  ASSERT_TRUE(WaitUntil([&] { return !TextOf(Item(kFolderEdit)).empty() && !TextOf(Item(kExcludedLabel)).empty(); }))
+      << "start-up did not end";
 }
 
 void QuorvaneTest::WaitForExit() {

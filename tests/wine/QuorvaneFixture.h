@@ -39,7 +39,8 @@ class QuorvaneTest : public testing::Test {
   // as a sent message, which is handled ahead of the posted WM_APPSTARTUP.
   // False when the window was shown first, and the close came too late.
   bool StartAndCloseBeforeStartup(const std::string& currentImage);
-  // The start-up has run once the folder box shows a folder.
+  // The start-up has run once the folder box shows a folder and the count of
+  // excluded pictures is shown.
   void WaitForStartup();
   void WaitForExit();
 
