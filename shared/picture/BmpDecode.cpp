@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "picture/BmpKinds.h"
+#include "picture/ByteOrder.h"
 #include "picture/DecodedPicture.h"
 #include "picture/Reduce.h"
 
@@ -18,11 +19,6 @@ constexpr std::uint32_t kRgb = kBmpRgb, kRle8 = kBmpRle8, kRle4 = kBmpRle4, kBit
                         kAlphaBitFields = kBmpAlphaBitFields;
 constexpr std::uint32_t kCoreHeader = 12;
 constexpr std::size_t kFileHeader = 14;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads the source in order, counting where it stands.
 class Reader {
@@ -83,25 +79,25 @@ Header ReadHeaders(Reader& reader, std::string_view name) {
   reader.Read(file, sizeof file);
   if (file[0] != 'B' || file[1] != 'M') RefusePicture(name, "not a BMP file");
   Header header;
-  header.pixelOffset = U32(file + 10);
+  header.pixelOffset = LittleEndian32(file + 10);
 
   std::uint8_t info[124] = {};
   reader.Read(info, 4);
-  const std::uint32_t infoSize = U32(info);
+  const std::uint32_t infoSize = LittleEndian32(info);
   if (infoSize != kCoreHeader && (infoSize < 40 || infoSize > sizeof info)) {
     RefusePicture(name, "the BMP header is of an unknown kind");
   }
   reader.Read(info + 4, infoSize - 4);
   std::int64_t width = 0, height = 0;
   if (infoSize == kCoreHeader) {
-    width = U16(info + 4);
-    height = U16(info + 6);
-    header.bits = U16(info + 10);
+    width = LittleEndian16(info + 4);
+    height = LittleEndian16(info + 6);
+    header.bits = LittleEndian16(info + 10);
   } else {
-    width = static_cast<std::int32_t>(U32(info + 4));
-    height = static_cast<std::int32_t>(U32(info + 8));
-    header.bits = U16(info + 14);
-    header.compression = U32(info + 16);
+    width = static_cast<std::int32_t>(LittleEndian32(info + 4));
+    height = static_cast<std::int32_t>(LittleEndian32(info + 8));
+    header.bits = LittleEndian16(info + 14);
+    header.compression = LittleEndian32(info + 16);
   }
   header.bottomUp = height > 0;
   // Before anything is sized for the picture.
@@ -120,12 +116,12 @@ Header ReadHeaders(Reader& reader, std::string_view name) {
   std::uint32_t masks[3] = {0, 0, 0};
   if (c == kBitFields || c == kAlphaBitFields) {
     if (infoSize >= 52) {
-      for (int i = 0; i < 3; ++i) masks[i] = U32(info + 40 + 4 * i);
+      for (int i = 0; i < 3; ++i) masks[i] = LittleEndian32(info + 40 + 4 * i);
     } else {
       std::uint8_t fields[16];
       const std::size_t count = c == kAlphaBitFields ? 16 : 12;
       reader.Read(fields, count);
-      for (int i = 0; i < 3; ++i) masks[i] = U32(fields + 4 * i);
+      for (int i = 0; i < 3; ++i) masks[i] = LittleEndian32(fields + 4 * i);
     }
   } else if (b == 16) {
     masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
@@ -135,7 +131,7 @@ Header ReadHeaders(Reader& reader, std::string_view name) {
   header.red = Channel(masks[0]), header.green = Channel(masks[1]), header.blue = Channel(masks[2]);
 
   if (b <= 8) {
-    const std::uint32_t used = infoSize == kCoreHeader ? 0 : U32(info + 32);
+    const std::uint32_t used = infoSize == kCoreHeader ? 0 : LittleEndian32(info + 32);
     const std::uint32_t entries = used == 0 || used > (1u << b) ? (1u << b) : used;
     const std::size_t entrySize = infoSize == kCoreHeader ? 3 : 4;
     header.palette.assign(std::size_t{1} << b, {0, 0, 0, 255});
@@ -235,7 +231,7 @@ void DecodeRows(Reader& reader, const Header& header, RowSink& sink) {
       if (header.bits == 24) {
         o[0] = p[0], o[1] = p[1], o[2] = p[2];
       } else {
-        const std::uint32_t pixel = header.bits == 16 ? U16(p) : U32(p);
+        const std::uint32_t pixel = header.bits == 16 ? LittleEndian16(p) : LittleEndian32(p);
         o[0] = header.blue.Of(pixel), o[1] = header.green.Of(pixel), o[2] = header.red.Of(pixel);
       }
       o[3] = 255;  // BMPs are shown opaque

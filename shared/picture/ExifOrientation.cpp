@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "picture/ByteOrder.h"
+
 namespace {
 
 constexpr std::string_view kExifHeader("Exif\0\0", 6);
@@ -17,12 +19,10 @@ class TiffReader {
     return offset <= tiff_.size() && count <= tiff_.size() - offset;
   }
   std::uint16_t U16(std::size_t offset) const {
-    const unsigned a = tiff_[offset], b = tiff_[offset + 1];
-    return static_cast<std::uint16_t>(bigEndian_ ? (a << 8 | b) : (b << 8 | a));
+    return bigEndian_ ? BigEndian16(&tiff_[offset]) : LittleEndian16(&tiff_[offset]);
   }
   std::uint32_t U32(std::size_t offset) const {
-    const std::uint32_t high = U16(offset), low = U16(offset + 2);
-    return bigEndian_ ? (high << 16 | low) : (low << 16 | high);
+    return bigEndian_ ? BigEndian32(&tiff_[offset]) : LittleEndian32(&tiff_[offset]);
   }
 
  private:

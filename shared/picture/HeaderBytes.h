@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "picture/ByteOrder.h"
 #include "picture/DecodedPicture.h"
 #include "picture/PictureHeader.h"
 
@@ -33,14 +34,6 @@ class HeaderBytes {
   bool failed_ = false;
 };
 
-inline std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-inline std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return std::uint32_t{BigEndian16(p)} << 16 | BigEndian16(p + 2);
-}
-inline std::uint16_t LittleEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[1] << 8 | p[0]); }
-inline std::uint32_t LittleEndian32(const std::uint8_t* p) {
-  return std::uint32_t{LittleEndian16(p + 2)} << 16 | LittleEndian16(p);
-}
 
 // The header of a stated size, where the size passes the limits the format's
 // decoder applies (PictureSizeAllowed).

@@ -8,6 +8,20 @@
 inline constexpr const char* kSettingsKey = "\\SOFTWARE\\Tolvenark\\Quorvane";
 inline constexpr const char* kDefaultImageDir = "C:\\Windows\\Web\\Screen";
 
+// The names of the settings' values, as both programs load them and the
+// window saves them.
+namespace settings_value {
+inline constexpr const char* kPath = "Path";
+inline constexpr const char* kFormLeft = "FormLeft";
+inline constexpr const char* kFormTop = "FormTop";
+inline constexpr const char* kRandom = "Random";
+inline constexpr const char* kImageDir = "ImageDir";
+inline constexpr const char* kWholePicture = "WholePicture";
+inline constexpr const char* kScreenShapeOnly = "ScreenShapeOnly";
+inline constexpr const char* kPictureOrder = "PictureOrder";
+inline constexpr const char* kChangeEvery = "ChangeEvery";
+}  // namespace settings_value
+
 // The order in which quorshift draws the pictures of the tree (PictureOrder).
 enum class PictureOrder : std::uint32_t {
   kRandom = 0,

@@ -5,13 +5,13 @@
 void TSettings::SaveSettings() const {
   TRegistryX registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
   registry.CreateKey(kSettingsKey);
-  registry.WriteString("Path", AppPath);
-  registry.WriteInteger("FormLeft", FormLeft);
-  registry.WriteInteger("FormTop", FormTop);
-  registry.WriteInteger("Random", RandomImage ? 1 : 0);
-  registry.WriteString("ImageDir", ImageDir);
-  registry.WriteInteger("WholePicture", WholePicture ? 1 : 0);
-  registry.WriteInteger("ScreenShapeOnly", ScreenShapeOnly ? 1 : 0);
-  registry.WriteInteger("PictureOrder", static_cast<std::int32_t>(Order));
-  registry.WriteInteger("ChangeEvery", static_cast<std::int32_t>(ChangeEvery));
+  registry.WriteString(settings_value::kPath, AppPath);
+  registry.WriteInteger(settings_value::kFormLeft, FormLeft);
+  registry.WriteInteger(settings_value::kFormTop, FormTop);
+  registry.WriteInteger(settings_value::kRandom, RandomImage ? 1 : 0);
+  registry.WriteString(settings_value::kImageDir, ImageDir);
+  registry.WriteInteger(settings_value::kWholePicture, WholePicture ? 1 : 0);
+  registry.WriteInteger(settings_value::kScreenShapeOnly, ScreenShapeOnly ? 1 : 0);
+  registry.WriteInteger(settings_value::kPictureOrder, static_cast<std::int32_t>(Order));
+  registry.WriteInteger(settings_value::kChangeEvery, static_cast<std::int32_t>(ChangeEvery));
 }

@@ -18,14 +18,14 @@ void TSettings::LoadSettings() {
   // user's settings, and only a save to it has to fail.
   TRegistryX registry(HKEY_CURRENT_USER, KEY_READ);
   if (!registry.OpenKey(kSettingsKey, false)) return;
-  AppPath = IncludeTrailingBackslash(registry.ReadStringDef("Path", CurrentDirectory()), AnsiLeadBytes());
+  AppPath = IncludeTrailingBackslash(registry.ReadStringDef(settings_value::kPath, CurrentDirectory()), AnsiLeadBytes());
   if (!IsValidPathName(AppPath)) AppPath = CurrentFolder();
-  FormLeft = registry.ReadIntegerDef("FormLeft", -1);
-  FormTop = registry.ReadIntegerDef("FormTop", -1);
-  RandomImage = registry.ReadBoolDef("Random", false);
-  ImageDir = registry.ReadStringDef("ImageDir", "");
-  WholePicture = registry.ReadBoolDef("WholePicture", false);
-  ScreenShapeOnly = registry.ReadBoolDef("ScreenShapeOnly", false);
-  Order = PictureOrderOf(static_cast<std::uint32_t>(registry.ReadIntegerDef("PictureOrder", 0)));
-  ChangeEvery = static_cast<std::uint32_t>(registry.ReadIntegerDef("ChangeEvery", kChangeAtEveryRun));
+  FormLeft = registry.ReadIntegerDef(settings_value::kFormLeft, -1);
+  FormTop = registry.ReadIntegerDef(settings_value::kFormTop, -1);
+  RandomImage = registry.ReadBoolDef(settings_value::kRandom, false);
+  ImageDir = registry.ReadStringDef(settings_value::kImageDir, "");
+  WholePicture = registry.ReadBoolDef(settings_value::kWholePicture, false);
+  ScreenShapeOnly = registry.ReadBoolDef(settings_value::kScreenShapeOnly, false);
+  Order = PictureOrderOf(static_cast<std::uint32_t>(registry.ReadIntegerDef(settings_value::kPictureOrder, 0)));
+  ChangeEvery = static_cast<std::uint32_t>(registry.ReadIntegerDef(settings_value::kChangeEvery, kChangeAtEveryRun));
 }
