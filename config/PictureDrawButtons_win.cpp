@@ -8,6 +8,7 @@
 #include "Quorvane_u.h"
 #include "ScopeExit.h"
 #include "lockscreen/LastImage.h"
+#include "process/Deadline.h"
 #include "process/DrawMutex.h"
 #include "process/WhileDispatching.h"
 #include "settings/ExcludedPictures.h"
@@ -114,13 +115,13 @@ void TLockScreenForm::DrawAnotherPicture() {
 }
 
 bool TLockScreenForm::WaitForOtherDraw() {
-  const ULONGLONG deadline = ::GetTickCount64() + kDrawDeadlineSeconds * 1000ULL;
+  const Deadline deadline{std::chrono::seconds(kDrawDeadlineSeconds)};
   while (DrawMutexExists()) {
     // The window holds no handle meanwhile: its own quorshift would take it
     // for another run and leave.
     SetControlText(kDrawStateLabel, kDrawUnderWayNotice);
     if (closeHeld_) return false;
-    if (::GetTickCount64() >= deadline) {
+    if (deadline.Passed()) {
       const std::string text = "Another quorshift.exe still runs after " + std::to_string(kDrawDeadlineSeconds) +
                                " seconds: no other picture was drawn.";
       AddToLog(text);

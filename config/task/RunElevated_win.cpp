@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "process/Deadline.h"
 #include "process/RunAndCapture.h"
 #include "task/RunElevated.h"
 #include "win/Files.h"
@@ -10,11 +11,11 @@
 namespace {
 
 // Waits for the process while the window keeps repainting; false at the deadline.
-bool WaitForEnd(HANDLE process, const MessagePump& pump, std::chrono::seconds deadline) {
-  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(deadline.count()) * 1000;
+bool WaitForEnd(HANDLE process, const MessagePump& pump, std::chrono::seconds length) {
+  const Deadline deadline(length);
   for (;;) {
     if (::WaitForSingleObject(process, 50) != WAIT_TIMEOUT) return true;
-    if (::GetTickCount64() >= end) return false;
+    if (deadline.Passed()) return false;
     if (pump) pump();
   }
 }

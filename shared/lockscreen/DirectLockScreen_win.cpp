@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lockscreen/DirectLockScreen.h"
+#include "process/Deadline.h"
 #include "text/AnsiText.h"
 #include "win/ComHandles.h"
 #include "win/Runtime.h"
@@ -32,13 +33,9 @@ HRESULT GetFactory(const RuntimeApi& api, const wchar_t* className, ComPtr<Stati
   return api.RoGetActivationFactory(name.get(), __uuidof(Statics), reinterpret_cast<void**>(factory.put()));
 }
 
-// The performance counter: the tick count can lag real time by a tick of the
-// system's timer (up to 16 ms), which would end the wait that much early.
-using Clock = std::chrono::steady_clock;
-
 // Polls the operation until it has ended, dispatching the caller's messages
 // between polls. Running at the deadline, it is cancelled.
-HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, Clock::time_point deadline) {
+HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, const Deadline& deadline) {
   ComPtr<IAsyncInfo> info;
   if (const HRESULT queried = QueryTo(operation, info); FAILED(queried)) return queried;
   DWORD pause = 1;
@@ -58,15 +55,12 @@ HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, Clock::time_point
       default:
         break;
     }
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) {
+    if (deadline.Passed()) {
       info->Cancel();
       return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     // Wakes early for a message, which the pump then dispatches.
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<std::int64_t>(pause, left)),
-                                QS_ALLINPUT);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline.MillisecondsLeft(pause), QS_ALLINPUT);
     if (pump) pump();
     pause = std::min(pause * 2, kLongestPause);
   }
@@ -76,7 +70,7 @@ HRESULT AwaitEnd(IUnknown* operation, const MessagePump& pump, Clock::time_point
 
 DirectSetOutcome SetImageThroughRuntime(const std::string& imagePath, const MessagePump& pump,
                                         std::chrono::milliseconds deadline) {
-  const Clock::time_point end = Clock::now() + std::max(deadline, std::chrono::milliseconds::zero());
+  const Deadline end(deadline);
   HRESULT result = S_OK;
   const auto fail = [&result](const char* step) { return DirectSetOutcome{step, static_cast<std::uint32_t>(result)}; };
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "process/Deadline.h"
 #include "process/RunAndCapture.h"
 #include "process/Wow64Guard.h"
 #include "text/LineList.h"
@@ -96,14 +97,14 @@ ChildRun RunAndCapture(const std::string& commandLine, const std::string& workin
 
   std::vector<char> buffer(kReadChunk);
   std::string output;
-  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(options.deadlineSeconds) * 1000;
+  const Deadline deadline{std::chrono::seconds(options.deadlineSeconds)};
   bool stopped = false;
   DWORD wait;
   do {
     wait = ::WaitForSingleObject(process.get(), kPollMilliseconds);
     DrainPipe(readEnd.get(), buffer, output);
     if (pump) pump();
-    if (wait == WAIT_TIMEOUT && ::GetTickCount64() >= deadline) {
+    if (wait == WAIT_TIMEOUT && deadline.Passed()) {
       if (!inJob || !::TerminateJobObject(job.get(), 1)) ::TerminateProcess(process.get(), 1);
       ::WaitForSingleObject(process.get(), kStopMilliseconds);
       stopped = true;
