@@ -8,6 +8,7 @@
 
 #include "ImageCandidates.h"
 #include "text/AnsiText.h"
+#include "text/PathCompare.h"
 #include "text/PathText.h"
 #include "win/UniqueHandle.h"
 
@@ -57,20 +58,15 @@ std::optional<std::wstring> RealPath(const std::wstring& folder) {
   return path;
 }
 
-bool SameText(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 // True when `path` is `folder` or lies below it.
 bool IsWithin(std::wstring_view path, std::wstring_view folder) {
-  if (path.size() < folder.size() || !SameText(path.substr(0, folder.size()), folder)) return false;
+  if (path.size() < folder.size() || !SamePathText(path.substr(0, folder.size()), folder)) return false;
   return path.size() == folder.size() || path[folder.size()] == L'\\';
 }
 
 bool IsRoot(std::wstring_view path, const Walk& walk) {
   for (const auto& root : walk.roots) {
-    if (SameText(path, root)) return true;
+    if (SamePathText(path, root)) return true;
   }
   return false;
 }
@@ -84,7 +80,7 @@ void Descend(const Folder& parent, const WIN32_FIND_DATAW& entry, const std::str
   if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // Not every reparse point leads elsewhere (cloud files do not).
     const auto target = RealPath(child.wideBase);
-    if (target && !SameText(*target, child.real)) {
+    if (target && !SamePathText(*target, child.real)) {
       for (const auto& root : walk.roots) {
         if (IsWithin(*target, root)) return;
       }
