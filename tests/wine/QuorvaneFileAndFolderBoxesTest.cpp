@@ -53,8 +53,10 @@ class QuorvaneFolderTextTest : public QuorvaneTest, public testing::WithParamInt
 TEST_P(QuorvaneFolderTextTest, ATypedFolderIsStoredInFullOrRefusedAloud) {
   const auto& c = GetParam();
   WriteJpeg(pictures_ + "current.jpg", 30, 30, 220);
-  RegisterLogonTask(user_, app_, scratch_ + "setup.log");
-  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")));
+  const std::string setupLog = scratch_ + "setup.log";
+  RegisterLogonTask(user_, app_, setupLog);
+  ASSERT_TRUE(PathExists(StoredTask(user_ + "\\Quorvane")))
+      << "the registration's log: " << (PathExists(setupLog) ? ReadFileBytes(setupLog) : std::string("(none)"));
   StoreSetting("Random", DwordValue(1));
   StoreSetting("ImageDir", TextValue(pictures_));
   Start("");
