@@ -104,13 +104,18 @@ class Selection {
         milliseconds);
   }
   // Wine's browser now and then drops the selection it is asked for while it
-  // opens (it then reports no selection at all); the driver asks once more,
-  // as a user would click the folder, and says so.
+  // opens (it then reports no selection at all), and on a loaded machine it
+  // may drop the next one too while it still fills its tree: the driver asks
+  // again every few seconds, as a user would click the folder, until the
+  // deadline, and says so.
   bool WaitForOrSelect(HWND browser, const std::string& path) {
-    if (WaitFor(path, 3000)) return true;
-    std::printf("the browser dropped the selection of %s; selecting it again\n", path.c_str());
-    ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-    return WaitFor(path);
+    const ULONGLONG deadline = ::GetTickCount64() + TestDeadline(20000);
+    while (!WaitFor(path, 3000)) {
+      if (::GetTickCount64() >= deadline) return false;
+      std::printf("the browser dropped the selection of %s; selecting it again\n", path.c_str());
+      ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    }
+    return true;
   }
 
  private:
