@@ -6,36 +6,42 @@
 #define QUORVANE_HOME_HOST "quorvane.example"
 #endif
 
-std::vector<ControlSpec> LockScreenControls() {
+std::vector<LockScreenRow> LockScreenRows() {
   using enum ControlKind;
   return {
-      {Button, kSelectFileButton, 8, 264, 80, 25, "Select Image"},
-      {Edit, kFileEdit, 8, 296, 384, 21, ""},
-      {CheckBox, kFolderCheckBox, 8, 344, 161, 17, "Random Image from Folder:"},
-      {Button, kSelectFolderButton, 24, 368, 80, 25, "Select Folder"},
-      {Edit, kFolderEdit, 24, 400, 368, 21, "", 0, kFormFont},
-      {CheckBox, kScreenShapeCheckBox, 24, 428, 200, 17, "Only pictures of the screen's shape"},
-      {Label, kOrderLabel, 24, 456, 76, 14, "Order:"},
-      {DropDown, kOrderBox, 104, 452, 200, 120, ""},
-      {Label, kChangeEveryLabel, 24, 482, 76, 14, "New picture:"},
-      {DropDown, kChangeEveryBox, 104, 478, 200, 120, ""},
-      {Button, kNextPictureButton, 24, 504, 88, 25, "Next Picture"},
-      {Button, kNotThisOneButton, 120, 504, 88, 25, "Not This One"},
-      {Button, kShowAllAgainButton, 216, 536, 88, 25, "Show All Again"},
-      {CheckBox, kWholePictureCheckBox, 8, 600, 140, 17, "Show the whole picture"},
-      {Button, kSaveFileButton, 98, 626, 88, 25, "Save && Exit"},
-      {Button, kCancelButton, 214, 626, 88, 25, "Cancel && Exit"},
-      {Panel, kImagePanel, 4, 4, 390, 246, ""},
-      {Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel},
-      {Link, kWebLabel, 8, 665, 281, 12, WebLabelCaption(), 0, kWebLabelFont},
-      {Label, kPolicyLabel, 96, 262, 296, 28, ""},
-      {Label, kFolderStateLabel, 112, 374, 280, 14, ""},
-      {Label, kFileStateLabel, 8, 321, 384, 14, ""},
-      {Label, kExcludedLabel, 24, 542, 184, 14, ""},
-      {Label, kLockScreenModeLabel, 8, 566, 384, 14, ""},
-      {Link, kLockScreenSettingsLink, 8, 582, 120, 14, kLockScreenSettingsCaption},
-      {Label, kDrawStateLabel, 216, 510, 176, 14, ""},
+      {{Button, kSelectFileButton, 8, 264, 80, 25, "Select Image"}},
+      {{Edit, kFileEdit, 8, 296, 384, 21, ""}},
+      {{CheckBox, kFolderCheckBox, 8, 344, 161, 17, "Random Image from Folder:"}},
+      {{Button, kSelectFolderButton, 24, 368, 80, 25, "Select Folder"}, RandomControlsEnabled},
+      {{Edit, kFolderEdit, 24, 400, 368, 21, "", 0, kFormFont}, RandomControlsEnabled},
+      {{CheckBox, kScreenShapeCheckBox, 24, 428, 200, 17, "Only pictures of the screen's shape"}, RandomControlsEnabled},
+      {{Label, kOrderLabel, 24, 456, 76, 14, "Order:"}, RandomControlsEnabled},
+      {{DropDown, kOrderBox, 104, 452, 200, 120, ""}, RandomControlsEnabled},
+      {{Label, kChangeEveryLabel, 24, 482, 76, 14, "New picture:"}, RandomControlsEnabled},
+      {{DropDown, kChangeEveryBox, 104, 478, 200, 120, ""}, RandomControlsEnabled},
+      {{Button, kNextPictureButton, 24, 504, 88, 25, "Next Picture"}, NextPictureEnabled},
+      {{Button, kNotThisOneButton, 120, 504, 88, 25, "Not This One"}, NotThisOneEnabled},
+      {{Button, kShowAllAgainButton, 216, 536, 88, 25, "Show All Again"}, ShowAllAgainEnabled},
+      {{CheckBox, kWholePictureCheckBox, 8, 600, 140, 17, "Show the whole picture"}},
+      {{Button, kSaveFileButton, 98, 626, 88, 25, "Save && Exit"}, SaveEnabled},
+      {{Button, kCancelButton, 214, 626, 88, 25, "Cancel && Exit"}},
+      {{Panel, kImagePanel, 4, 4, 390, 246, ""}},
+      {{Image, kScreenImage, 3, 3, 384, 240, "", kImagePanel}},
+      {{Link, kWebLabel, 8, 665, 281, 12, WebLabelCaption(), 0, kWebLabelFont}},
+      {{Label, kPolicyLabel, 96, 262, 296, 28, ""}},
+      {{Label, kFolderStateLabel, 112, 374, 280, 14, ""}},
+      {{Label, kFileStateLabel, 8, 321, 384, 14, ""}},
+      {{Label, kExcludedLabel, 24, 542, 184, 14, ""}},
+      {{Label, kLockScreenModeLabel, 8, 566, 384, 14, ""}},
+      {{Link, kLockScreenSettingsLink, 8, 582, 120, 14, kLockScreenSettingsCaption}},
+      {{Label, kDrawStateLabel, 216, 510, 176, 14, ""}},
   };
+}
+
+std::vector<ControlSpec> LockScreenControls() {
+  std::vector<ControlSpec> controls;
+  for (const auto& row : LockScreenRows()) controls.push_back(row.control);
+  return controls;
 }
 
 std::vector<StoredChoice> PictureOrderChoices() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowState.h"
 #include "ui/Layout.h"
 
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
@@ -96,7 +97,17 @@ inline constexpr const char* kNoOtherPictureNotice =
 // run (the logon task's, after an unlock) to end before it draws.
 inline constexpr const char* kDrawUnderWayNotice = "A draw is under way.";
 
+// One control of the window: its place and caption, and the rule that
+// enables it (none: always enabled). What its command does is the window's
+// (the command table beside TLockScreenForm::OnCommand).
+struct LockScreenRow {
+  ControlSpec control;
+  EnableRule enabledWhen = nullptr;
+};
+
 // In tab order.
+std::vector<LockScreenRow> LockScreenRows();
+// The rows' controls, in the same order.
 std::vector<ControlSpec> LockScreenControls();
 
 // The width FormCreate gives the check boxes: the caption's width plus room for the box.

@@ -13,7 +13,6 @@
 #include "process/WhileDispatching.h"
 #include "settings/ExcludedPictures.h"
 #include "text/AnsiText.h"
-#include "text/PathCompare.h"
 #include "text/PathText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -72,11 +71,11 @@ void TLockScreenForm::ShowAllAgainButtonClick() {
 void TLockScreenForm::DrawAnotherPicture() {
   const HWND focused = ::GetFocus();
   drawing_ = true;
-  EnableDrawButtons();
+  EnableControls();
   const ScopeExit drawn([this, focused] {
     drawing_ = false;
     SetControlText(kDrawStateLabel, "");
-    EnableDrawButtons();
+    EnableControls();
     // A disabled button loses the keyboard; it gets it back where it can take it.
     if (focused && ::IsWindowEnabled(focused) && ::IsWindowVisible(Handle())) ::SetFocus(focused);
   });
@@ -162,29 +161,14 @@ void TLockScreenForm::ShowPictureOnScreen(const std::string& picture, const std:
   SetControlText(kFileEdit, picture);
   ShowFileState();
   openDialogFolder_ = StartFolderOf(picture, AnsiLeadBytes());
-  EnableDrawButtons();
-}
-
-void TLockScreenForm::EnableDrawButtons() {
-  // Before the start-up the settings are not known yet; after it, the window
-  // must show what quorshift will read, and the folder it will search.
-  const LeadBytes& leadBytes = AnsiLeadBytes();
-  const bool asSaved = settingsLoaded_ && !drawing_ && settings_->RandomImage && FolderChecked() &&
-                       ControlText(kFolderEdit) == shownFolder_ &&
-                       SamePath(IncludeTrailingBackslash(drawFolder_, leadBytes),
-                                IncludeTrailingBackslash(shownFolder_, leadBytes)) &&
-                       Checked(kScreenShapeCheckBox) == settings_->ScreenShapeOnly &&
-                       ChosenOrder() == settings_->Order && ChosenChangeEvery() == settings_->ChangeEvery &&
-                       WholePictureChecked() == settings_->WholePicture;
-  ::EnableWindow(Control(kNextPictureButton), asSaved);
-  ::EnableWindow(Control(kNotThisOneButton), asSaved && !userPictureOnScreen_.empty());
-  ::EnableWindow(Control(kSaveFileButton), !drawing_);
+  EnableControls();
 }
 
 void TLockScreenForm::ShowExcludedCount() {
   std::optional<std::size_t> count;
   const std::string installFolder = settings_->AppPath, log = LogFileName;
   RunWhileDispatching([&] { count = CountExcludedPictures(installFolder, log); }, Pump());
+  excludedCount_ = count;
   SetControlText(kExcludedLabel, ExcludedCountText(count));
-  ::EnableWindow(Control(kShowAllAgainButton), count && *count > 0);
+  EnableControls();
 }

@@ -5,8 +5,12 @@
 // the settings and its place, however it was closed, once the start-up has
 // loaded them.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "FolderDialog.h"
 #include "LockScreenLayout.h"
@@ -38,11 +42,31 @@ class TLockScreenForm : public TWindow {
   void FormDestroy();
   void SaveSettingsAndPlace();
 
+  // How a control's notification is run: at once whatever runs; at once
+  // while no handler runs; or as a handler (RunHandler), while none runs.
+  enum class RunMode { kAlways, kWhenIdle, kAsHandler };
+  // What a notification of a control runs: one row for each control and code.
+  struct Command {
+    int id;
+    int code;
+    void (TLockScreenForm::*handler)();
+    RunMode mode;
+  };
+  static std::span<const Command> Commands();
+  bool IsCheckBox(int id) const;
+  // The state the controls' enable rules read, as the window stands now.
+  WindowState CurrentState() const;
+  // Applies every row's enable rule to its control.
+  void EnableControls();
+
   void FitCheckBoxToCaption(int id);
   void FolderCheckBoxClick();
   // Shows the preview again, whole on the screen's shape or as before.
   void WholePictureCheckBoxClick();
   void RandomControls(bool enabled);
+  void FolderEditChange();
+  void LockScreenSettingsLinkMouseEnter();
+  void LockScreenSettingsLinkMouseLeave();
   void SelectFileButtonClick();
   void SelectFolderButtonClick();
   void SaveFileButtonClick();
@@ -71,11 +95,6 @@ class TLockScreenForm : public TWindow {
   void CatchUpWithRecords();
   // The picture now on the lock screen, set by this window or by quorshift.
   void ShowPictureOnScreen(const std::string& picture, const std::string& setFile);
-  // Next Picture and Not This One draw with the saved settings, as the logon
-  // task would: only while the window shows them as saved, and shows the
-  // folder quorshift will search; none of them, nor Save && Exit, while a
-  // draw runs.
-  void EnableDrawButtons();
   void ShowExcludedCount();
   // The line below the draw controls, with its link, while the lock screen's
   // own mode keeps the picture off; read now, after the set it follows.
@@ -111,6 +130,7 @@ class TLockScreenForm : public TWindow {
   PictureOrder ChosenOrder() const;
   std::uint32_t ChosenChangeEvery() const;
 
+  const std::vector<LockScreenRow> rows_ = LockScreenRows();
   std::unique_ptr<TSettings> settings_;
   const std::vector<StoredChoice> orderChoices_ = PictureOrderChoices();
   std::vector<StoredChoice> changeEveryChoices_;
@@ -143,6 +163,10 @@ class TLockScreenForm : public TWindow {
   // While a draw runs, a close hides the window at once and ends the program
   // once the draw has ended.
   bool drawing_ = false;
+  // What RandomControls was last given; the controls are enabled as created until the start-up.
+  bool randomControlsOn_ = true;
+  // What the list of excluded pictures held when last counted; none until then, or where it cannot be read.
+  std::optional<std::size_t> excludedCount_;
   int running_ = 0;
   bool closeHeld_ = false;
   bool startupBegun_ = false;

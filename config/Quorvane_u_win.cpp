@@ -11,6 +11,7 @@
 
 #include "FormRules.h"
 #include "LockScreenLayout.h"
+#include "SaveAndStartup.h"
 #include "ScopeExit.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/LockScreenPolicy.h"
@@ -19,6 +20,7 @@
 #include "task/LogonTask.h"
 #include "task/UserAccount.h"
 #include "text/AnsiText.h"
+#include "text/PathCompare.h"
 #include "text/PathText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -71,7 +73,9 @@ std::string DialogFilter(std::string filter) {
 }  // namespace
 
 TLockScreenForm::TLockScreenForm() {
-  Create(FormShape(), LockScreenControls(), nullptr);
+  std::vector<ControlSpec> controls;
+  for (const auto& row : rows_) controls.push_back(row.control);
+  Create(FormShape(), controls, nullptr);
   if (!Handle()) throw WinError("The configuration window cannot be created", ::GetLastError());
   TApplication::Instance().SetMainWindow(Handle());
   Loaded();
@@ -107,8 +111,7 @@ void TLockScreenForm::FormCreate() {
   ShowOrderAndInterval(settings_->Order, settings_->ChangeEvery);
   ::ShowWindow(Control(kLockScreenSettingsLink), SW_HIDE);
   // Until the start-up has read the settings and the list.
-  EnableDrawButtons();
-  ::EnableWindow(Control(kShowAllAgainButton), FALSE);
+  EnableControls();
 }
 
 void TLockScreenForm::FitCheckBoxToCaption(int id) {
@@ -158,52 +161,61 @@ bool TLockScreenForm::OnClose() {
   return false;
 }
 
+std::span<const TLockScreenForm::Command> TLockScreenForm::Commands() {
+  using enum RunMode;
+  using Form = TLockScreenForm;
+  // STN_CLICKED of the picture is BN_CLICKED's code.
+  static constexpr Command commands[] = {
+      {kSelectFileButton, BN_CLICKED, &Form::SelectFileButtonClick, kAsHandler},
+      {kScreenImage, BN_CLICKED, &Form::SelectFileButtonClick, kAsHandler},
+      {kFileEdit, EN_CHANGE, &Form::ShowFileState, kAlways},
+      {kFolderCheckBox, BN_CLICKED, &Form::FolderCheckBoxClick, kAsHandler},
+      {kSelectFolderButton, BN_CLICKED, &Form::SelectFolderButtonClick, kAsHandler},
+      {kFolderEdit, EN_CHANGE, &Form::FolderEditChange, kAlways},
+      {kScreenShapeCheckBox, BN_CLICKED, &Form::EnableControls, kWhenIdle},
+      {kOrderBox, CBN_SELCHANGE, &Form::EnableControls, kAlways},
+      {kChangeEveryBox, CBN_SELCHANGE, &Form::EnableControls, kAlways},
+      {kNextPictureButton, BN_CLICKED, &Form::NextPictureButtonClick, kAsHandler},
+      {kNotThisOneButton, BN_CLICKED, &Form::NotThisOneButtonClick, kAsHandler},
+      {kShowAllAgainButton, BN_CLICKED, &Form::ShowAllAgainButtonClick, kAsHandler},
+      {kWholePictureCheckBox, BN_CLICKED, &Form::WholePictureCheckBoxClick, kAsHandler},
+      {kSaveFileButton, BN_CLICKED, &Form::SaveFileButtonClick, kAsHandler},
+      {kCancelButton, BN_CLICKED, &Form::CancelButtonClick, kAsHandler},
+      {kWebLabel, kLinkMouseEnter, &Form::WebLabelMouseEnter, kAlways},
+      {kWebLabel, kLinkMouseLeave, &Form::WebLabelMouseLeave, kAlways},
+      {kWebLabel, kLinkMouseDown, &Form::WebLabelMouseDown, kAsHandler},
+      {kLockScreenSettingsLink, kLinkMouseEnter, &Form::LockScreenSettingsLinkMouseEnter, kAlways},
+      {kLockScreenSettingsLink, kLinkMouseLeave, &Form::LockScreenSettingsLinkMouseLeave, kAlways},
+      {kLockScreenSettingsLink, kLinkMouseDown, &Form::OpenLockScreenSettings, kAsHandler},
+  };
+  return commands;
+}
+
+bool TLockScreenForm::IsCheckBox(int id) const {
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [id](const LockScreenRow& row) { return row.control.id == id && row.control.kind == ControlKind::CheckBox; });
+}
+
 void TLockScreenForm::OnCommand(int id, int code) {
   if (destroying_) return;
-  if (id == kWebLabel) {
-    if (code == kLinkMouseEnter) WebLabelMouseEnter();
-    if (code == kLinkMouseLeave) WebLabelMouseLeave();
-    if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { WebLabelMouseDown(); });
+  const auto commands = Commands();
+  const auto found = std::find_if(commands.begin(), commands.end(),
+                                  [id, code](const Command& command) { return command.id == id && command.code == code; });
+  if (found == commands.end()) return;
+  const auto handler = found->handler;
+  if (found->mode == RunMode::kAlways) {
+    (this->*handler)();
     return;
   }
-  if (id == kLockScreenSettingsLink) {
-    if (code == kLinkMouseEnter) SetControlUnderline(id, true);
-    if (code == kLinkMouseLeave) SetControlUnderline(id, false);
-    if (code == kLinkMouseDown && running_ == 0) RunHandler([this] { OpenLockScreenSettings(); });
-    return;
-  }
-  if (id == kFolderEdit && code == EN_CHANGE) {
-    ShowFolderState();
-    EnableDrawButtons();
-    return;
-  }
-  if ((id == kOrderBox || id == kChangeEveryBox) && code == CBN_SELCHANGE) {
-    EnableDrawButtons();
-    return;
-  }
-  if (id == kFileEdit && code == EN_CHANGE) {
-    ShowFileState();
-    return;
-  }
-  if (code != BN_CLICKED) return;  // STN_CLICKED of the picture is the same code
   if (running_ > 0) {
     // The box has ticked itself already: a click that is ignored leaves it as it was.
-    if (id == kFolderCheckBox || id == kWholePictureCheckBox || id == kScreenShapeCheckBox) SetChecked(id, !Checked(id));
+    if (code == BN_CLICKED && IsCheckBox(id)) SetChecked(id, !Checked(id));
     return;
   }
-  switch (id) {
-    case kSelectFileButton:
-    case kScreenImage: RunHandler([this] { SelectFileButtonClick(); }); break;
-    case kFolderCheckBox: RunHandler([this] { FolderCheckBoxClick(); }); break;
-    case kWholePictureCheckBox: RunHandler([this] { WholePictureCheckBoxClick(); }); break;
-    case kScreenShapeCheckBox: EnableDrawButtons(); break;
-    case kNextPictureButton: RunHandler([this] { NextPictureButtonClick(); }); break;
-    case kNotThisOneButton: RunHandler([this] { NotThisOneButtonClick(); }); break;
-    case kShowAllAgainButton: RunHandler([this] { ShowAllAgainButtonClick(); }); break;
-    case kSelectFolderButton: RunHandler([this] { SelectFolderButtonClick(); }); break;
-    case kSaveFileButton: RunHandler([this] { SaveFileButtonClick(); }); break;
-    case kCancelButton: RunHandler([this] { CancelButtonClick(); }); break;
-    default: break;
+  if (found->mode == RunMode::kWhenIdle) {
+    (this->*handler)();
+  } else {
+    RunHandler([this, handler] { (this->*handler)(); });
   }
 }
 
@@ -249,41 +261,32 @@ void TLockScreenForm::AppStartup() {
   onScreen_ = GetLockScreenImage(LogFileName, settings_->AppPath, Pump());
   if (!LockScreenPolicyHolder().empty()) SetControlText(kPolicyLabel, kPolicyNotice);
   ShowLockScreenMode();
-  // A whole-picture copy on screen stands for the user's picture it was made
-  // from: the box never offers the copy to be set again, or copied.
-  std::string current = onScreen_;
   knownLastImage_ = RecordedLastImage();
   knownLastCopy_ = RecordedLastCopy();
-  if (IsWholePictureCopy(current)) {
-    const std::string original = knownLastImage_;
-    copyOfGonePicture_ = original.empty();
-    if (!copyOfGonePicture_) current = original;
-  }
-  if (!copyOfGonePicture_ && FileExists(current)) userPictureOnScreen_ = current;
-  std::string startFolder = kDefaultImageDir;
-  if (FileExists(current)) {
-    if (!copyOfGonePicture_) startFolder = StartFolderOf(current, AnsiLeadBytes());
+  const StartupPicture shown =
+      StartupPictureOf(onScreen_, IsWholePictureCopy(onScreen_), knownLastImage_, kDefaultImageDir, AnsiLeadBytes(),
+                       [](const std::string& path) { return FileExists(path); });
+  copyOfGonePicture_ = shown.copyOfGonePicture;
+  userPictureOnScreen_ = shown.userPicture;
+  const std::string& startFolder = shown.startFolder;
+  if (shown.previewExists) {
     try {
-      LoadPicture(current);
+      LoadPicture(shown.preview);
     } catch (const std::exception& error) {
       // Why, too: a picture too large for this program is not a broken one.
-      AddToLog("Could not load image file: " + current + " (" + error.what() + ")");
+      AddToLog("Could not load image file: " + shown.preview + " (" + error.what() + ")");
     }
-    if (!copyOfGonePicture_) SetControlText(kFileEdit, current);
+    if (!shown.fileBox.empty()) SetControlText(kFileEdit, shown.fileBox);
   }
   ShowFileState();
   openDialogFolder_ = startFolder;
-  // As quorshift chooses it.
-  drawFolder_ = settings_->RandomImage && !settings_->ImageDir.empty() && DirectoryExists(settings_->ImageDir)
-                    ? settings_->ImageDir
-                    : kDefaultImageDir;
-  // The box shows what is stored, and Save && Exit stores what the box shows:
-  // a folder that is only offline now (a share, an unplugged disk) is shown as
-  // it is, with a line beside it, and quorshift searches the default folder
-  // meanwhile. With none stored, the start folder is the choice.
-  if (settings_->ImageDir.empty()) settings_->ImageDir = startFolder;
-  shownFolder_ = settings_->ImageDir;
-  shownFolderMissing_ = !DirectoryExists(shownFolder_);
+  const StartupFolders folders =
+      StartupFoldersOf(settings_->RandomImage, settings_->ImageDir, startFolder, kDefaultImageDir,
+                       [](const std::string& path) { return DirectoryExists(path); });
+  drawFolder_ = folders.drawFolder;
+  settings_->ImageDir = folders.shownFolder;
+  shownFolder_ = folders.shownFolder;
+  shownFolderMissing_ = folders.shownFolderMissing;
   // The picker opens where the user can go on from.
   folderDialog_->Directory = shownFolderMissing_ ? NearestExistingFolder(shownFolder_, startFolder) : shownFolder_;
   SetControlText(kFolderEdit, shownFolder_);
@@ -346,7 +349,7 @@ std::uint32_t TLockScreenForm::ChosenChangeEvery() const {
 void TLockScreenForm::FolderCheckBoxClick() { RandomControls(FolderChecked()); }
 
 void TLockScreenForm::WholePictureCheckBoxClick() {
-  EnableDrawButtons();
+  EnableControls();
   if (previewPath_.empty()) return;
   const WaitCursor wait;
   try {
@@ -357,11 +360,43 @@ void TLockScreenForm::WholePictureCheckBoxClick() {
 }
 
 void TLockScreenForm::RandomControls(bool enabled) {
-  ::EnableWindow(Control(kSelectFolderButton), enabled);
-  ::EnableWindow(Control(kFolderEdit), enabled);
-  ::EnableWindow(Control(kScreenShapeCheckBox), enabled);
-  for (const int id : {kOrderLabel, kOrderBox, kChangeEveryLabel, kChangeEveryBox}) ::EnableWindow(Control(id), enabled);
-  EnableDrawButtons();
+  randomControlsOn_ = enabled;
+  EnableControls();
+}
+
+void TLockScreenForm::FolderEditChange() {
+  ShowFolderState();
+  EnableControls();
+}
+
+WindowState TLockScreenForm::CurrentState() const {
+  WindowState state;
+  state.settingsLoaded = settingsLoaded_;
+  state.drawing = drawing_;
+  state.randomControlsOn = randomControlsOn_;
+  state.randomChecked = FolderChecked();
+  state.userPictureOnScreen = !userPictureOnScreen_.empty();
+  state.excludedCount = excludedCount_;
+  // Before the start-up the settings are not known yet; after it, the window
+  // must show what quorshift will read, and the folder it will search.
+  if (!settingsLoaded_) return state;
+  const LeadBytes& leadBytes = AnsiLeadBytes();
+  state.randomSaved = settings_->RandomImage;
+  state.folderBoxShowsStored = ControlText(kFolderEdit) == shownFolder_;
+  state.drawFolderIsShown =
+      SamePath(IncludeTrailingBackslash(drawFolder_, leadBytes), IncludeTrailingBackslash(shownFolder_, leadBytes));
+  state.shapeAsSaved = Checked(kScreenShapeCheckBox) == settings_->ScreenShapeOnly;
+  state.wholeAsSaved = WholePictureChecked() == settings_->WholePicture;
+  state.orderAsSaved = ChosenOrder() == settings_->Order;
+  state.intervalAsSaved = ChosenChangeEvery() == settings_->ChangeEvery;
+  return state;
+}
+
+void TLockScreenForm::EnableControls() {
+  const WindowState state = CurrentState();
+  for (const auto& row : rows_) {
+    if (row.enabledWhen) ::EnableWindow(Control(row.control.id), row.enabledWhen(state));
+  }
 }
 
 void TLockScreenForm::LoadPicture(const std::string& path) {
@@ -434,51 +469,47 @@ void TLockScreenForm::SaveFileButtonClick() {
   const std::string boxText = ControlText(kFileEdit);
   // Judged as typed too: the full form of "CON" is "\\.\CON", which names the device only.
   const std::string typed = CleanPathText(boxText);
-  std::string file = PathFromBox(boxText, settings_->AppPath);
+  const std::string file = PathFromBox(boxText, settings_->AppPath);
   if (const PictureRefusal refusal = JudgePictureFile(typed, file); refusal != PictureRefusal::kNone) {
     RefuseImagePath(PictureRefusalText(refusal, typed, file));
     return;
   }
-  // A copy, however it reached the box, is set from the picture it was made
-  // from; with that gone, nothing is set from it.
-  if (IsWholePictureCopy(file)) file = RecordedLastImage();
-  const bool random = FolderChecked();
-  // The stored folder, left in the box, stays as it is, reachable now or not;
-  // a folder the user typed, pasted or picked is taken as the file box's text is.
-  const std::string folderText = ControlText(kFolderEdit);
-  const bool folderChanged = folderText != shownFolder_;
-  const std::string folder = folderChanged ? PathFromBox(folderText, settings_->AppPath) : shownFolder_;
-  if (random && folderChanged && !DirectoryExists(folder)) {
-    RefuseFolder(folder);
+  SaveInputs inputs;
+  inputs.picture = file;
+  inputs.pictureIsCopy = IsWholePictureCopy(file);
+  inputs.lastImage = RecordedLastImage();
+  inputs.setSince = inputs.lastImage != knownLastImage_ || RecordedLastCopy() != knownLastCopy_;
+  inputs.onScreen = onScreen_;
+  inputs.randomChecked = FolderChecked();
+  inputs.folderText = ControlText(kFolderEdit);
+  inputs.shownFolder = shownFolder_;
+  const std::string installFolder = settings_->AppPath;
+  const SavePlan plan = PlanSave(
+      inputs, [&installFolder](const std::string& text) { return PathFromBox(text, installFolder); },
+      [](const std::string& path) { return DirectoryExists(path); });
+  if (plan.refuseFolder) {
+    RefuseFolder(plan.folder);
     return;
   }
   std::optional<std::string> notRegistered;
   LockScreenMode mode = LockScreenMode::Picture;
   {
     const WaitCursor wait;
-    settings_->RandomImage = random;
-    settings_->ImageDir = folder;
+    settings_->RandomImage = inputs.randomChecked;
+    settings_->ImageDir = plan.folder;
     settings_->WholePicture = WholePictureChecked();
     settings_->ScreenShapeOnly = Checked(kScreenShapeCheckBox);
     settings_->Order = ChosenOrder();
     settings_->ChangeEvery = ChosenChangeEvery();
-    if (!file.empty()) {
-      // What the window knows is on screen holds until a set of another
-      // program (an unlock's quorshift) changes the records: the copy on
-      // screen is then the one recorded as set last.
-      const bool setSince = RecordedLastImage() != knownLastImage_ || RecordedLastCopy() != knownLastCopy_;
-      const std::string copyOnScreen = setSince ? std::string() : onScreen_;
-      if (SetUserPicture(file, settings_->WholePicture, LogFileName, settings_->AppPath, Pump(), true, copyOnScreen)) {
-        mode = ShowLockScreenMode();
-      }
+    if (!plan.pictureToSet.empty() && SetUserPicture(plan.pictureToSet, settings_->WholePicture, LogFileName,
+                                                      settings_->AppPath, Pump(), true, plan.copyOnScreen)) {
+      mode = ShowLockScreenMode();
     }
     const std::string userName = GetLoggedUserName();
     const ElevatedLaunch launch = [this](const std::string& program, const std::string& parameters) {
       return RunElevated(program, parameters, Pump());
     };
-    // Whatever the folder's state: quorshift searches the default folder while
-    // the chosen one cannot be reached. Only the unchecked box removes the task.
-    if (settings_->RandomImage) {
+    if (plan.registerTask) {
       notRegistered = RegisterLogonTask(userName, settings_->AppPath, LogFileName, launch);
     } else {
       RemoveLogonTask(userName, LogFileName, launch);
@@ -565,6 +596,8 @@ void TLockScreenForm::OpenLockScreenSettings() {
 void TLockScreenForm::WebLabelMouseDown() { ShowWebPage(HomePageUrl()); }
 void TLockScreenForm::WebLabelMouseEnter() { SetControlUnderline(kWebLabel, true); }
 void TLockScreenForm::WebLabelMouseLeave() { SetControlUnderline(kWebLabel, false); }
+void TLockScreenForm::LockScreenSettingsLinkMouseEnter() { SetControlUnderline(kLockScreenSettingsLink, true); }
+void TLockScreenForm::LockScreenSettingsLinkMouseLeave() { SetControlUnderline(kLockScreenSettingsLink, false); }
 
 void TLockScreenForm::PumpKeepingInputOut() {
   MSG message;
