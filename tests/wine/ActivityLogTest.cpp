@@ -20,12 +20,6 @@ class ActivityLogTest : public testing::Test {
   const std::string log_ = scratch_ + "program.log";
 };
 
-std::string TodayShortDate() {
-  char text[80] = {};
-  ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, sizeof text);
-  return text;
-}
-
 // The entry a WriteToLog of `message` makes now, learned from a probe file.
 std::string ProbeEntry(const std::string& folder, const std::string& message) {
   const std::string probe = folder + "probe.log";
@@ -34,28 +28,11 @@ std::string ProbeEntry(const std::string& folder, const std::string& message) {
   return ReadFileBytes(probe);
 }
 
-TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
-  WriteToLog(log_, "first");
-  WriteToLog(log_, "second\n");
-  const std::string log = ReadFileBytes(log_);
-  const std::string date = TodayShortDate();
-  ASSERT_EQ(log.rfind(date, 0), 0u) << log;
-  const auto firstEnd = log.find("  first\r\n");
-  ASSERT_NE(firstEnd, std::string::npos) << log;
-  // en-US: "12/16/2026 3:45:07 PM", the hour without a leading zero.
-  const std::string time = log.substr(date.size(), firstEnd - date.size());
-  if (!time.empty()) {
-    EXPECT_EQ(time[0], ' ');
-    EXPECT_TRUE(time.ends_with(" AM") || time.ends_with(" PM")) << time;
-    EXPECT_NE(time[1], '0') << time;
-  }
-  EXPECT_TRUE(log.ends_with("  second\n")) << log;
-  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"first", "second"}));
-}
-
-// The time as a long-time pattern of the locale's writes it: H and HH, h and
-// hh the hour of 24 or 12, mm, ss, tt AM or PM; anything else as it stands.
-std::string TimeAs(std::string_view pattern, const SYSTEMTIME& t) {
+// The moment as a pattern of the locale's writes it: d and dd the day, M and
+// MM the month, yyyy the year; H and HH, h and hh the hour of 24 or 12, mm,
+// ss, tt AM or PM; anything else as it stands. Written here, not asked of
+// the system, so that the entry is checked against the locale's known form.
+std::string FormatAs(std::string_view pattern, const SYSTEMTIME& t) {
   std::string text;
   for (std::size_t i = 0; i < pattern.size();) {
     std::size_t run = 1;
@@ -63,6 +40,9 @@ std::string TimeAs(std::string_view pattern, const SYSTEMTIME& t) {
     const int twelve = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
     char field[8];
     switch (pattern[i]) {
+      case 'd': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", t.wDay); break;
+      case 'M': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", t.wMonth); break;
+      case 'y': std::snprintf(field, sizeof field, "%04d", t.wYear); break;
       case 'H': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", t.wHour); break;
       case 'h': std::snprintf(field, sizeof field, run == 2 ? "%02d" : "%d", twelve); break;
       case 'm': std::snprintf(field, sizeof field, "%02d", t.wMinute); break;
@@ -76,9 +56,45 @@ std::string TimeAs(std::string_view pattern, const SYSTEMTIME& t) {
   return text;
 }
 
-// The entry of one message is exactly the date, a blank and the locale's long
+// Whether `log` starts with the short date of en-US, "12/16/2026", at one of
+// the two moments around its writing.
+testing::AssertionResult StartsWithUsShortDate(const std::string& log, const SYSTEMTIME& before,
+                                               const SYSTEMTIME& after) {
+  for (const auto& t : {before, after}) {
+    if (log.starts_with(FormatAs("M/d/yyyy", t))) return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << log << " starts with neither " << FormatAs("M/d/yyyy", before) << " nor "
+                                     << FormatAs("M/d/yyyy", after);
+}
+
+TEST_F(ActivityLogTest, EntriesCarryTheRegionalTimestamp) {
+  SYSTEMTIME before, after;
+  ::GetLocalTime(&before);
+  WriteToLog(log_, "first");
+  ::GetLocalTime(&after);
+  WriteToLog(log_, "second\n");
+  const std::string log = ReadFileBytes(log_);
+  ASSERT_TRUE(StartsWithUsShortDate(log, before, after));
+  const std::string date = log.substr(0, log.find(' '));
+  const auto firstEnd = log.find("  first\r\n");
+  ASSERT_NE(firstEnd, std::string::npos) << log;
+  // en-US: "12/16/2026 3:45:07 PM", the hour without a leading zero.
+  const std::string time = log.substr(date.size(), firstEnd - date.size());
+  if (!time.empty()) {
+    EXPECT_EQ(time[0], ' ');
+    EXPECT_TRUE(time.ends_with(" AM") || time.ends_with(" PM")) << time;
+    EXPECT_NE(time[1], '0') << time;
+  }
+  EXPECT_TRUE(log.ends_with("  second\n")) << log;
+  EXPECT_EQ(LogMessages(log_), (std::vector<std::string>{"first", "second"}));
+}
+
+// The entry of one message is exactly the locale's short date, a blank and its long
 // time (none at midnight), as written at one of the two moments around it.
-void ExpectEntriesInTheLongTimeOf(const char* locale, std::string_view pattern, const std::string& log) {
+// The short dates are those of Wine's locale data (German "4.1.2027", Polish
+// "4.01.2027"), not Windows' ("04.01.2027").
+void ExpectEntriesInTheLongTimeOf(const char* locale, std::string_view datePattern, std::string_view pattern,
+                                  const std::string& log) {
   char name[LOCALE_NAME_MAX_LENGTH] = {};
   ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SNAME, name, sizeof name);
   ASSERT_STREQ(name, locale) << "run in that locale: LC_ALL and LOCPATH set";
@@ -87,21 +103,27 @@ void ExpectEntriesInTheLongTimeOf(const char* locale, std::string_view pattern, 
   WriteToLog(log, "message");
   ::GetLocalTime(&after);
   const auto entryAt = [&](const SYSTEMTIME& t) {
-    char date[80] = {};
-    ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, sizeof date);
     const bool midnight = t.wHour == 0 && t.wMinute == 0 && t.wSecond == 0;
-    std::string entry = date;
-    if (!midnight) entry.append(1, ' ').append(TimeAs(pattern, t));
+    std::string entry = FormatAs(datePattern, t);
+    if (!midnight) entry.append(1, ' ').append(FormatAs(pattern, t));
     return entry.append("  message\r\n");
   };
   const std::string entry = ReadFileBytes(log);
   EXPECT_TRUE(entry == entryAt(before) || entry == entryAt(after)) << entry << " is neither " << entryAt(before);
 }
 
-TEST_F(ActivityLogTest, EntriesCarryTheUsEnglishLongTime) { ExpectEntriesInTheLongTimeOf("en-US", "h:mm:ss tt", log_); }
-TEST_F(ActivityLogTest, FinnishLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("fi-FI", "H.mm.ss", log_); }
-TEST_F(ActivityLogTest, GermanLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("de-DE", "HH:mm:ss", log_); }
-TEST_F(ActivityLogTest, PolishLocaleEntriesCarryItsLongTime) { ExpectEntriesInTheLongTimeOf("pl-PL", "HH:mm:ss", log_); }
+TEST_F(ActivityLogTest, EntriesCarryTheUsEnglishLongTime) {
+  ExpectEntriesInTheLongTimeOf("en-US", "M/d/yyyy", "h:mm:ss tt", log_);
+}
+TEST_F(ActivityLogTest, FinnishLocaleEntriesCarryItsLongTime) {
+  ExpectEntriesInTheLongTimeOf("fi-FI", "d.M.yyyy", "H.mm.ss", log_);
+}
+TEST_F(ActivityLogTest, GermanLocaleEntriesCarryItsLongTime) {
+  ExpectEntriesInTheLongTimeOf("de-DE", "d.M.yyyy", "HH:mm:ss", log_);
+}
+TEST_F(ActivityLogTest, PolishLocaleEntriesCarryItsLongTime) {
+  ExpectEntriesInTheLongTimeOf("pl-PL", "d.MM.yyyy", "HH:mm:ss", log_);
+}
 
 TEST_F(ActivityLogTest, TrimsOnlyAboveTheLimit) {
   constexpr std::int32_t kLimit = kLogLimit;  // 1,048,576, as every caller uses

@@ -1,17 +1,13 @@
 // quorshift's order of pictures (PictureOrder) and how often it sets a new
 // one (ChangeEvery, with LastChangeTime as recorded).
-#include <gtest/gtest.h>
+#include "QuorshiftFixture.h"
 
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "PictureFixtures.h"
-#include "PowerShellQuoting.h"
-#include "TestSupport.h"
-#include "lockscreen/PowerShellCommands.h"
 #include "settings/ShownPictures.h"
-#include "text/AnsiText.h"
 
 namespace {
 
@@ -61,27 +57,21 @@ void RemoveShownPicturesList() {
   DeleteTree(*list);
 }
 
-// An install folder with quorshift.exe and PoshWinRT.dll, the PowerShell
-// double at the system's PowerShell path, a picture tree, and neither list of
-// pictures in the local data folder.
-class QuorshiftOrderTest : public testing::Test {
+// The shared install folder and picture tree, with neither list of pictures
+// in the local data folder; the images set are named below the tree.
+class QuorshiftOrderTest : public QuorshiftTest {
  protected:
+  QuorshiftOrderTest() : QuorshiftTest("app", "quorshift-order") {}
+
   void SetUp() override {
-    ASSERT_FALSE(QuorshiftExe().empty()) << "QUORVANE_QUORSHIFT names no program";
-    ClearSettingsKey();
-    UnregisterFakeRuntime();
     RemoveShownPicturesList();
     RemoveExcludedPicturesList();
-    MakeFolders(app_);
-    ASSERT_TRUE(::CopyFileA(QuorshiftExe().c_str(), (app_ + "quorshift.exe").c_str(), FALSE));
-    WriteFileBytes(app_ + "PoshWinRT.dll", "");
-    ConfigureFake({.recordFile = record_}, scratch_);
+    QuorshiftTest::SetUp();
   }
   void TearDown() override {
-    ResetFake();
+    QuorshiftTest::TearDown();
     RemoveShownPicturesList();
     RemoveExcludedPicturesList();
-    ClearSettingsKey();
   }
 
   void StoreOrder(std::uint32_t order, std::uint32_t changeEvery = 0) const {
@@ -94,32 +84,14 @@ class QuorshiftOrderTest : public testing::Test {
     for (const char* name : names) WriteFileBytes(pics_ + name, "x");
   }
 
-  int RunQuorshift() const { return RunProgram("\"" + app_ + "quorshift.exe\"", scratch_, 30000); }
-
   // The pictures handed to PowerShell, one a run that set one, below the tree.
   std::vector<std::string> ImagesSet() const {
-    std::vector<std::string> images;
-    for (const auto& run : ReadFakeRuns(record_)) {
-      const std::u16string line(run.wideCommandLine.begin(), run.wideCommandLine.end());
-      auto image = ReadAsTaskSetCommandLine(line);
-      if (!image) {
-        const auto paths = ReadSetCommandLine(line);
-        if (paths) image = paths->image;
-      }
-      EXPECT_TRUE(image.has_value()) << run.commandLine;
-      const std::string path = image ? ExactAnsi(std::wstring(image->begin(), image->end())).value_or("?") : "?";
-      images.push_back(path.starts_with(pics_) ? path.substr(pics_.size()) : path);
+    std::vector<std::string> images = QuorshiftTest::ImagesSet();
+    for (auto& path : images) {
+      if (path.starts_with(pics_)) path = path.substr(pics_.size());
     }
     return images;
   }
-
-  std::string LogForFailure() const { return PathExists(log_) ? "quorshift.log:\n" + ReadFileBytes(log_) : "no log"; }
-
-  const std::string scratch_ = ScratchFolder("quorshift-order");
-  const std::string app_ = scratch_ + "app\\";
-  const std::string pics_ = scratch_ + "pics\\";
-  const std::string record_ = scratch_ + "runs.txt";
-  const std::string log_ = app_ + "quorshift.log";
 };
 
 // Fifteen runs over five pictures are three rounds: each picture once in

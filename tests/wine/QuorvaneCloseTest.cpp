@@ -33,6 +33,17 @@ TEST_F(QuorvaneTest, AppExitFromAnotherProgramSavesTheSettings) {
   EXPECT_EQ(PowerShellRuns().size(), 1u);
 }
 
+// Whether the window's thread has handled every message sent or posted to it
+// so far: a text limit posted to the folder box behind them takes effect only
+// once they are handled. True too when the window has gone meanwhile.
+bool HandledWhatCameBefore(HWND window, HWND folderBox) {
+  const auto limit = static_cast<WPARAM>(::SendMessageA(folderBox, EM_GETLIMITTEXT, 0, 0)) + 1;
+  ::PostMessageA(folderBox, EM_SETLIMITTEXT, limit, 0);
+  return WaitUntil([&] {
+    return !::IsWindow(window) || static_cast<WPARAM>(::SendMessageA(folderBox, EM_GETLIMITTEXT, 0, 0)) == limit;
+  });
+}
+
 TEST_F(QuorvaneTest, ACloseDuringTheQueryWaitsForItAndClicksAreIgnored) {
   const std::string current = pictures_ + "current.jpg";
   WriteJpeg(current, 30, 30, 220);
@@ -42,7 +53,7 @@ TEST_F(QuorvaneTest, ACloseDuringTheQueryWaitsForItAndClicksAreIgnored) {
   ASSERT_EQ(TextOf(Item(kFolderEdit)), "") << "the query had already returned";
   PostClick(Item(kSaveFileButton));
   ::PostMessageA(window_, kWmAppExit, 0, 0);
-  ::Sleep(1000);
+  ASSERT_TRUE(HandledWhatCameBefore(window_, Item(kFolderEdit))) << "the close was never handled";
   EXPECT_TRUE(::IsWindow(window_)) << "closed under the running start-up";
   ReleaseTheQuery();
   WaitForExit();
@@ -65,7 +76,7 @@ TEST_F(QuorvaneTest, ACloseWhileTheFolderBrowserIsOpenWaitsForIt) {
   ASSERT_NE(browser, nullptr) << "no folder browser";
   ::PostMessageA(window_, kWmAppExit, 0, 0);
   ::PostMessageA(window_, WM_CLOSE, 0, 0);
-  ::Sleep(1000);
+  ASSERT_TRUE(HandledWhatCameBefore(window_, Item(kFolderEdit))) << "the close was never handled";
   EXPECT_TRUE(::IsWindow(window_)) << "closed under the open browser";
   ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
   WaitForExit();
@@ -115,7 +126,7 @@ TEST_P(QuorvaneCloseTest, ACloseAtAnyMomentKeepsTheStoredSettings) {
       ASSERT_EQ(TextOf(Item(kFolderEdit)), "") << "the query had already returned";
       ::SendNotifyMessageA(window_, WM_CLOSE, 0, 0);
       // The close comes while the query runs; it waits for the query's end.
-      ::Sleep(500);
+      ASSERT_TRUE(HandledWhatCameBefore(window_, Item(kFolderEdit))) << "the close was never handled";
       EXPECT_TRUE(::IsWindow(window_)) << "closed under the running query";
       ReleaseTheQuery();
       WaitForExit();

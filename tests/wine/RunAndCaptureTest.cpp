@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "TestSupport.h"
+#include "WindowDriver.h"
 #include "Wow64Probe.h"
 #include "process/RunAndCapture.h"
 #include "text/LineList.h"
@@ -98,8 +99,8 @@ TEST_F(RunAndCaptureTest, ADeadlineEndsTheChildAndEverythingItStarted) {
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_NE(runs[0].copyProcessId, 0u) << "the double did not start its copy";
   // The copy sleeps as long as its parent was told to.
-  for (int i = 0; i < 50 && !HasEnded(runs[0].copyProcessId); ++i) ::Sleep(100);
-  EXPECT_TRUE(HasEnded(runs[0].copyProcessId)) << "the child's own child outlived the deadline";
+  EXPECT_TRUE(WaitUntil([&] { return HasEnded(runs[0].copyProcessId); }, TestDeadline(5000)))
+      << "the child's own child outlived the deadline";
 }
 
 // A 32-bit program on 64-bit Windows turns the WOW64 redirection off for the

@@ -124,7 +124,10 @@ set_target_properties(trim_log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVANE_TE
 add_dependencies(activity_log_tests trim_log)
 quorvane_wine_test(settings_tests wine/SettingsTest.cpp TIMEOUT 60)
 quorvane_wine_test(excluded_pictures_tests wine/ExcludedPicturesTest.cpp TIMEOUT 60)
-quorvane_wine_test(quorshift_tests wine/QuorshiftTest.cpp wine/QuorshiftOrderTest.cpp TIMEOUT 600)
+quorvane_wine_test(quorshift_tests wine/QuorshiftFixture.cpp wine/QuorshiftDrawTest.cpp wine/QuorshiftSetTest.cpp
+  wine/QuorshiftLogTest.cpp wine/QuorshiftSingleInstanceTest.cpp wine/QuorshiftPolicyTest.cpp
+  wine/QuorshiftWholePictureTest.cpp wine/QuorshiftShapeTest.cpp wine/QuorshiftLockScreenModeTest.cpp
+  wine/QuorshiftOrderTest.cpp TIMEOUT 600)
 target_link_libraries(quorshift_tests PRIVATE psapi)
 # The folder walk itself, for the attributes it hands to the draw's rule.
 target_sources(quorshift_tests PRIVATE ${PROJECT_SOURCE_DIR}/applier/FindFiles_win.cpp)
