@@ -354,8 +354,9 @@ void TLockScreenForm::WholePictureCheckBoxClick() {
   const WaitCursor wait;
   try {
     LoadPicture(previewPath_);
-  } catch (const std::exception&) {
-    // The file went since it was shown: the preview stays as it was.
+  } catch (const std::exception& error) {
+    // The file went or changed since it was shown: the preview stays as it was.
+    AddToLog("Could not load image file: " + previewPath_ + " (" + error.what() + ")");
   }
 }
 

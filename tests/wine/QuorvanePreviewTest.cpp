@@ -295,4 +295,23 @@ TEST_F(QuorvaneTest, TheWholePictureBoxShowsTheCompositionAndIsStoredAndPhotosSt
   EXPECT_TRUE(Stored().WholePicture) << "Cancel && Exit stored the box";
 }
 
+// The shown picture spoilt on disk before the whole-picture box is ticked:
+// the preview stays as it was, and the log says why it could not be redrawn.
+TEST_F(QuorvaneTest, APreviewThatCannotBeRedrawnForTheWholePictureBoxIsLogged) {
+  const std::string current = pictures_ + "green.jpg";
+  WriteJpeg(current, 30, 200, 30);
+  Start(current);
+  WaitForStartup();
+  WriteFileBytes(current, "\xFF\xD8\xFF\xE0 not a picture");
+  ::SendMessageA(Item(kWholePictureCheckBox), BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsChecked(Item(kWholePictureCheckBox)));
+  EXPECT_TRUE(PreviewShows("quorvane-whole-picture-spoilt.png", 30, 200, 30));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  const auto logged = LogMessages(app_ + "Quorvane.log");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("Could not load image file: " + current + " (Cannot load " + current + ": ", 0), 0u)
+      << logged[0];
+}
+
 }  // namespace
