@@ -62,12 +62,10 @@ std::optional<std::string> RegisterLogonTask(const std::string& userName, const 
                                                  : "the temporary folder \"" + named + "\" cannot be found");
   }
   const std::string xmlFile = tempFolder + std::string(kTaskName) + ".xml";
-  std::string written;
-  try {
-    written = CreateTaskXml(xmlFile, userName, account, command, sid);
-  } catch (const WinError& error) {
-    return CannotRegister(
-        logFile, "the definition file \"" + xmlFile + "\" cannot be written: " + SystemErrorMessage(error.code()));
+  const auto [written, writeError] = WriteTaskXml(xmlFile, userName, account, command, sid);
+  if (writeError != 0) {
+    return CannotRegister(logFile,
+                          "the definition file \"" + xmlFile + "\" cannot be written: " + SystemErrorMessage(writeError));
   }
   if (!FileExists(xmlFile)) {
     return CannotRegister(logFile, "the definition file \"" + xmlFile + "\" is gone after it was written");

@@ -31,8 +31,16 @@ std::string EscapeXmlText(std::string_view text);
 // the ANSI code page although its first line declares UTF-16.
 std::string BuildTaskXml(const TaskDate& date, std::string_view userName, std::string_view account,
                          std::string_view command, std::string_view sid);
-// Writes the definition file of the local time now, replacing any file of that
-// name, and gives the text written. Raises WinError when the file cannot be written.
+// The definition file written, or why not: the text written where `error` is 0,
+// else the system's error code.
+struct WrittenTaskXml {
+  std::string xml;
+  unsigned long error = 0;
+};
+// Writes the definition file of the local time now, replacing any file of that name.
+WrittenTaskXml WriteTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
+                            const std::string& command, const std::string& sid);
+// As WriteTaskXml, giving the text written; raises WinError when the file cannot be written.
 std::string CreateTaskXml(const std::string& fileName, const std::string& userName, const std::string& account,
                           const std::string& command, const std::string& sid);
 

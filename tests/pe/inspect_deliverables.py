@@ -151,7 +151,7 @@ class Quorshift(unittest.TestCase):
         self.assertIn(b"'PoshWinRT.AsyncOperationWrapper[Windows.Storage.StorageFile]'", self.exe.read_bytes())
         self.assertIn(b"[System.WindowsRuntimeSystemExtensions].GetMethods()", self.exe.read_bytes())
         # Nor the account queries and the logon task.
-        for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "RunElevated", "GetUserAccountAndSid",
+        for name in ("RegisterLogonTask", "RemoveLogonTask", "CreateTaskXml", "WriteTaskXml", "RunElevated", "GetUserAccountAndSid",
                      "GetTempDirectory", "GetLoggedUserName", "LookUpLogonTask", "ReadTaskRecord", "WriteTaskRecord",
                      "ClearTaskRecord"):
             self.assertNotIn(name, symbols)
