@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "Error.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/LockScreenPolicy.h"
 #include "log/ActivityLog.h"
@@ -21,27 +20,13 @@ namespace {
 constexpr int kCopyQuality = 95;
 constexpr const char* kCopyNames[2] = {"WholePicture1.jpg", "WholePicture2.jpg"};
 
-// A failed step, named for the log.
-struct StepFailure : QuorvaneError {
-  StepFailure(const std::string& step, const std::string& cause) : QuorvaneError(step + ": " + cause) {}
+// The picture to set, or the step that failed and why.
+struct Copied {
+  std::string picture;
+  std::string failure;
 };
 
-TargetSize PrimaryScreenSize() {
-  const auto screen = PrimaryScreenPixels();
-  if (!screen) throw StepFailure("reading the screen's size", "the display mode is not known");
-  return *screen;
-}
-
-// Decoded at the smallest scale whose fitted picture still covers the screen,
-// and fitted as the rows come; nothing when the picture is set as it is.
-// What fails here is the decoding: the rendering only shapes what it is given.
-std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize screen) {
-  try {
-    return RenderWholePictureFromFile(FormatToDecode(picture), picture, screen.width, screen.height, true);
-  } catch (const std::exception& error) {
-    throw StepFailure("decoding", error.what());
-  }
-}
+Copied Failed(const std::string& step, const std::string& cause) { return {{}, step + ": " + cause}; }
 
 // Judged from the header alone, without a decode: a picture already upright
 // and of the screen's shape would be shown unchanged. A header that cannot be
@@ -50,12 +35,6 @@ std::optional<DecodedPicture> RenderFile(const std::string& picture, TargetSize 
 bool ShownAsItIs(const std::string& picture, TargetSize screen) {
   const auto header = ReadPictureHeaderFromFile(picture);
   return header && LayOutWholePicture(header->width, header->height, header->orientation, screen.width, screen.height).asIs;
-}
-
-std::string CopyFolder() {
-  const auto folder = LocalDataFolder();
-  if (!folder) throw StepFailure("writing", "the local application data folder cannot be made");
-  return *folder;
 }
 
 FILETIME LastWritten(const std::string& path) {
@@ -83,31 +62,40 @@ std::string NextCopyPath(const std::string& folder, const std::string& onScreen)
   return copies[1 - CopyOnScreen(copies, onScreen)];
 }
 
-std::string MakeCopy(const std::string& picture, const std::string& onScreen) {
-  const TargetSize screen = PrimaryScreenSize();
-  if (ShownAsItIs(picture, screen)) return picture;
-  std::string copy;
-  {
-    const std::optional<DecodedPicture> fitted = RenderFile(picture, screen);
-    if (!fitted) return picture;
-    std::vector<std::uint8_t> bytes;
-    try {
-      bytes = EncodeJpeg(*fitted, kCopyQuality, picture);
-    } catch (const std::exception& error) {
-      throw StepFailure("encoding", error.what());
-    }
-    copy = NextCopyPath(CopyFolder(), onScreen);
-    // Written under a name of this process's own first: the window and the
-    // applier may write the same copy at once.
-    char replacementSuffix[32];
-    std::snprintf(replacementSuffix, sizeof replacementSuffix, ".%lu.new",
-                  static_cast<unsigned long>(::GetCurrentProcessId()));
-    if (!ReplaceFileContents(copy, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                             replacementSuffix)) {
-      throw StepFailure("writing", "the file " + copy + " cannot be written");
-    }
+// Written under a name of this process's own first: the window and the
+// applier may write the same copy at once.
+bool WriteCopy(const std::string& copy, const std::vector<std::uint8_t>& bytes) {
+  char replacementSuffix[32];
+  std::snprintf(replacementSuffix, sizeof replacementSuffix, ".%lu.new",
+                static_cast<unsigned long>(::GetCurrentProcessId()));
+  return ReplaceFileContents(copy, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             replacementSuffix);
+}
+
+Copied MakeCopy(const std::string& picture, const std::string& onScreen) {
+  const auto screen = PrimaryScreenPixels();
+  if (!screen) return Failed("reading the screen's size", "the display mode is not known");
+  if (ShownAsItIs(picture, *screen)) return {picture, {}};
+  std::vector<std::uint8_t> bytes;
+  const char* step = "decoding";
+  try {
+    // Decoded at the smallest scale whose fitted picture still covers the
+    // screen, and fitted as the rows come; nothing when the picture is set as
+    // it is. What fails there is the decoding: the rendering only shapes what
+    // it is given. The decoded picture goes before the copy is written.
+    const std::optional<DecodedPicture> fitted =
+        RenderWholePictureFromFile(FormatToDecode(picture), picture, screen->width, screen->height, true);
+    if (!fitted) return {picture, {}};
+    step = "encoding";
+    bytes = EncodeJpeg(*fitted, kCopyQuality, picture);
+  } catch (const std::exception& error) {
+    return Failed(step, error.what());
   }
-  return copy;
+  const auto folder = LocalDataFolder();
+  if (!folder) return Failed("writing", "the local application data folder cannot be made");
+  const std::string copy = NextCopyPath(*folder, onScreen);
+  if (!WriteCopy(copy, bytes)) return Failed("writing", "the file " + copy + " cannot be written");
+  return {copy, {}};
 }
 
 }  // namespace
@@ -143,11 +131,8 @@ bool IsWholePictureCopy(const std::string& path) {
 std::string PictureToSet(const std::string& picture, bool wholePicture, const std::string& logFile,
                          const std::string& onScreen) {
   if (!wholePicture || IsWholePictureCopy(picture) || !LockScreenPolicyHolder().empty()) return picture;
-  try {
-    return MakeCopy(picture, onScreen);
-  } catch (const std::exception& error) {
-    WriteToLog(logFile,
-               "Could not show the whole picture " + picture + ", set as it is instead (" + error.what() + ")");
-    return picture;
-  }
+  const Copied copied = MakeCopy(picture, onScreen);
+  if (copied.failure.empty()) return copied.picture;
+  WriteToLog(logFile, "Could not show the whole picture " + picture + ", set as it is instead (" + copied.failure + ")");
+  return picture;
 }
