@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ScopeExit.h"
 #include "text/AnsiText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -202,6 +201,8 @@ int CALLBACK TFolderDialog::BrowseCallback(HWND dialog, UINT message, LPARAM lPa
 
 namespace {
 
+// By halves, as the browser has always been placed: where the screen is even
+// and the browser odd, a pixel right of CentredStart's place.
 void CenterOnScreen(HWND window) {
   RECT rect;
   ::GetWindowRect(window, &rect);
@@ -284,14 +285,10 @@ void TFolderDialog::AddNewFolderButton(HWND dialog) {
   const auto font = ::SendMessageA(fontSource, WM_GETFONT, 0, 0);
   ::PostMessageA(button, WM_SETFONT, static_cast<WPARAM>(font), 1);
 
-  RECT measured;
-  ::GetClientRect(button, &measured);
-  if (const HDC dc = ::GetDC(button)) {
-    const ScopeExit release([&] { ::ReleaseDC(button, dc); });
-    const HGDIOBJ old = font ? ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
-    ::DrawTextA(dc, newFolderCaption_.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_CENTER);
-    if (old) ::SelectObject(dc, old);
-  }
+  RECT buttonClient;
+  ::GetClientRect(button, &buttonClient);
+  const RECT measured = MeasuredText(button, reinterpret_cast<HGDIOBJ>(font), newFolderCaption_,
+                                     DT_NOCLIP | DT_SINGLELINE | DT_CENTER, buttonClient);
   RECT size{0, 0, NewFolderButtonWidth(measured.right - measured.left, dpi), place.height};
   ::AdjustWindowRect(&size, kStyle, FALSE);
   RECT window;

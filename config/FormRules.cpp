@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "geometry/Centring.h"
 #include "text/AsciiText.h"
 
 namespace {
 
-int CentredEdge(int screen, int window) { return screen > window ? (screen - window) / 2 : 0; }
+int CentredEdge(int screen, int window) { return screen > window ? CentredStart(screen, window) : 0; }
 
 // Where the text's last character starts: a trail byte equal to ':' or '\'
 // must not count as one.

@@ -12,7 +12,6 @@
 #include "FormRules.h"
 #include "LockScreenLayout.h"
 #include "SaveAndStartup.h"
-#include "ScopeExit.h"
 #include "lockscreen/LastImage.h"
 #include "lockscreen/LockScreenPolicy.h"
 #include "lockscreen/UserPicture.h"
@@ -116,17 +115,10 @@ void TLockScreenForm::FormCreate() {
 
 void TLockScreenForm::FitCheckBoxToCaption(int id) {
   const HWND checkBox = Control(id);
-  const std::string caption = ControlText(id);
-  const HDC dc = ::GetDC(checkBox);
-  if (!dc) return;
-  const ScopeExit release([&] { ::ReleaseDC(checkBox, dc); });
-  const HGDIOBJ old = ::SelectObject(dc, WindowFont());
-  SIZE text{};
-  ::GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-  ::SelectObject(dc, old);
+  const RECT text = MeasuredText(checkBox, WindowFont(), ControlText(id), DT_SINGLELINE | DT_NOPREFIX);
   RECT box;
   ::GetWindowRect(checkBox, &box);
-  ::SetWindowPos(checkBox, nullptr, 0, 0, text.cx + Scale(kCheckBoxMarkRoom), box.bottom - box.top,
+  ::SetWindowPos(checkBox, nullptr, 0, 0, text.right - text.left + Scale(kCheckBoxMarkRoom), box.bottom - box.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

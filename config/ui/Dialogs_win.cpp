@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ScopeExit.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 
@@ -38,13 +37,7 @@ class MessageWindow : public TModalWindow {
   // The text's size in 96-dpi units, wrapped at about 400.
   static std::pair<int, int> TextSize(const std::string& text) {
     const UniqueGdiObject font(CreateMessageFont());
-    RECT bounds{0, 0, Scale(400), 0};
-    if (const HDC screen = ::GetDC(nullptr)) {
-      const ScopeExit release([&] { ::ReleaseDC(nullptr, screen); });
-      const HGDIOBJ old = ::SelectObject(screen, font.get());
-      ::DrawTextA(screen, text.c_str(), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-      ::SelectObject(screen, old);
-    }
+    const RECT bounds = MeasuredText(nullptr, font.get(), text, DT_WORDBREAK | DT_NOPREFIX, {0, 0, Scale(400), 0});
     const int dpi = ScreenPixelsPerInch();
     return {::MulDiv(bounds.right, 96, dpi) + 2, ::MulDiv(bounds.bottom, 96, dpi) + 2};
   }

@@ -30,6 +30,12 @@ struct WindowShape {
 // say which.
 HFONT CreateMessageFont(bool underline = false);
 
+// The rectangle DrawTextA gives `text` from `bounds` with DT_CALCRECT and
+// `format`, in `font` (none: the device context's own) on `window`'s device
+// context (none: the screen's); `bounds` as it is where there is no device
+// context.
+RECT MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds = {});
+
 // Notification codes a Link control sends in WM_COMMAND.
 inline constexpr int kLinkMouseDown = 0x4001;
 inline constexpr int kLinkMouseEnter = 0x4002;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ScopeExit.h"
+#include "geometry/Centring.h"
 #include "ui/Application.h"
 
 namespace {
@@ -127,6 +128,16 @@ HFONT CreateMessageFont(bool underline) {
   return ::CreateFontIndirectA(&metrics.lfMessageFont);
 }
 
+RECT MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds) {
+  const HDC dc = ::GetDC(window);
+  if (!dc) return bounds;
+  const ScopeExit release([&] { ::ReleaseDC(window, dc); });
+  const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  ::DrawTextA(dc, text.c_str(), -1, &bounds, DT_CALCRECT | format);
+  if (old) ::SelectObject(dc, old);
+  return bounds;
+}
+
 int ScreenPixelsPerInch() {
   const HDC screen = ::GetDC(nullptr);
   if (!screen) return 96;
@@ -220,8 +231,8 @@ void TWindow::Create(const WindowShape& shape, const std::vector<ControlSpec>& l
   if (!shape.defaultPlace) {
     RECT around{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &around);
-    x = around.left + (around.right - around.left - width) / 2;
-    y = around.top + (around.bottom - around.top - height) / 2;
+    x = around.left + CentredStart(around.right - around.left, width);
+    y = around.top + CentredStart(around.bottom - around.top, height);
   }
   windowFont_ = ScaledFont(shape.font, dpi);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "geometry/Centring.h"
+
 bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 TargetSize UprightSize(int storedWidth, int storedHeight, int orientation) {
@@ -69,7 +71,7 @@ int Scaled(long long side, long long num, long long den) {
 }
 
 PixelRect Centred(int width, int height, int outerWidth, int outerHeight) {
-  return {(outerWidth - width) / 2, (outerHeight - height) / 2, width, height};
+  return {CentredStart(outerWidth, width), CentredStart(outerHeight, height), width, height};
 }
 
 }  // namespace
