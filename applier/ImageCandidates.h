@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "picture/PictureExtensions.h"
 #include "text/PathText.h"
 
 // The image types the applier draws from, as a list of masks.
-inline constexpr std::string_view kImageMasks = "*.jpg *.jpeg *.png *.gif *.bmp";
+inline const std::string kImageMasks = LockScreenPictureMasks(" ");
 
 // The file attributes that say a file's data is not on this PC (cloud files
 // and files moved to remote storage): opening one fetches it, and fails

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WindowState.h"
+#include "picture/PictureExtensions.h"
 #include "ui/Layout.h"
 
 inline constexpr const char* kLockScreenFormClass = "TLockScreenForm";
@@ -113,8 +114,8 @@ std::vector<ControlSpec> LockScreenControls();
 // The width FormCreate gives the check boxes: the caption's width plus room for the box.
 inline constexpr int kCheckBoxMarkRoom = 24;
 
-inline constexpr const char* kImageFilter =
-    "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp)|*.jpg;*.jpeg;*.png;*.gif;*.bmp";
+inline const std::string kImageFilter =
+    "Image files (" + LockScreenPictureMasks(", ") + ")|" + LockScreenPictureMasks(";");
 inline constexpr const char* kImageDefaultExtension = "jpg";
 
 // The home page's host is a build setting.

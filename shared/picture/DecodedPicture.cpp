@@ -54,12 +54,8 @@ std::optional<PictureFormat> FormatForExtension(std::string_view fileName) {
   const auto dot = name.find_last_of('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const auto extension = name.substr(dot + 1);
-  static constexpr std::pair<std::string_view, PictureFormat> kFormats[] = {
-      {"jpg", PictureFormat::Jpeg}, {"jpeg", PictureFormat::Jpeg}, {"png", PictureFormat::Png},
-      {"gif", PictureFormat::Gif},  {"bmp", PictureFormat::Bmp},   {"ico", PictureFormat::Icon},
-      {"wmf", PictureFormat::Wmf},  {"emf", PictureFormat::Emf}};
-  for (const auto& [known, format] : kFormats) {
-    if (EqualIgnoringAsciiCase(extension, known)) return format;
+  for (const PictureExtension& known : kPictureExtensions) {
+    if (EqualIgnoringAsciiCase(extension, known.extension)) return known.format;
   }
   return std::nullopt;
 }

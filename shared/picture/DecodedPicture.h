@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Error.h"
+#include "picture/PictureExtensions.h"
 
 // Rows from the top, four bytes a pixel: blue, green, red, alpha (not premultiplied).
 struct DecodedPicture {
@@ -46,8 +47,6 @@ inline constexpr std::int64_t kMaxJpegPixels = 250'000'000;
 // colour at full resolution. libjpeg is given room for this much, which takes
 // a 64-million-pixel photo at full colour resolution, and no more.
 inline constexpr std::int64_t kMaxJpegCoefficientBytes = std::int64_t{384} << 20;
-
-enum class PictureFormat { Jpeg, Png, Gif, Bmp, Icon, Wmf, Emf };
 
 // The format a file's extension names, letter case ignored; nothing for any other.
 std::optional<PictureFormat> FormatForExtension(std::string_view fileName);

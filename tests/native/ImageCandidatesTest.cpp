@@ -17,6 +17,10 @@ TEST(IsCandidateImageNameTest, MatchesWholeExtensionsIgnoringCase) {
   }
 }
 
+TEST(IsCandidateImageNameTest, TheMasksAreTheLockScreensPictureTypes) {
+  EXPECT_EQ(kImageMasks, "*.jpg *.jpeg *.png *.gif *.bmp");
+}
+
 TEST(IsCandidateImageNameTest, TakesTheExtensionsFromTheMasks) {
   EXPECT_TRUE(IsCandidateImageName("x.TIF", "*.tif", kSingleByte));
   EXPECT_FALSE(IsCandidateImageName("x.jpg", "*.tif", kSingleByte));

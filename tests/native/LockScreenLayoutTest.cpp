@@ -26,6 +26,11 @@ TEST(LockScreenLayoutTest, TabOrderAndIdentifiers) {
   EXPECT_EQ(image.parent, kImagePanel);
 }
 
+TEST(LockScreenLayoutTest, TheFileDialogOffersTheLockScreensPictureTypes) {
+  EXPECT_EQ(kImageFilter, "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp)|*.jpg;*.jpeg;*.png;*.gif;*.bmp");
+  EXPECT_STREQ(kImageDefaultExtension, "jpg");
+}
+
 TEST(LockScreenLayoutTest, HomePageAndItsCaption) {
   EXPECT_EQ(HomePageUrl(), "http://" + HomePageHost() + "/lockscreen/index.html");
   const std::string caption = WebLabelCaption();
