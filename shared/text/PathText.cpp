@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/AsciiText.h"
+
 std::size_t WholeCharactersWithin(std::string_view text, std::size_t room, const LeadBytes& leadBytes) {
   std::size_t kept = 0;
   bool full = false;
@@ -115,15 +117,6 @@ std::string AnchoredPath(std::string_view text, std::string_view installFolder, 
 
 namespace {
 
-bool EqualsAsciiUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 // What Windows may take as a device whatever the folder: the name before its
 // first dot or colon, trailing blanks off, is CON, PRN, AUX, NUL, CONIN$,
 // CONOUT$, or COM or LPT and one character (a digit, or a superscript digit
@@ -132,10 +125,10 @@ bool MayBeDeviceName(std::string_view name) {
   name = name.substr(0, std::min(name.find('.'), name.find(':')));
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (EqualsAsciiUpper(name, device)) return true;
+    if (EqualIgnoringAsciiCase(name, device)) return true;
   }
   const std::string_view stem = name.substr(0, 3);
-  return name.size() == 4 && (EqualsAsciiUpper(stem, "COM") || EqualsAsciiUpper(stem, "LPT"));
+  return name.size() == 4 && (EqualIgnoringAsciiCase(stem, "COM") || EqualIgnoringAsciiCase(stem, "LPT"));
 }
 
 }  // namespace
