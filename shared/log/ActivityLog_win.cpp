@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "log/ActivityLog.h"
+#include "process/Deadline.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
 #include "text/PathText.h"
@@ -77,13 +78,13 @@ class LogTurn {
 // let it be written (a log viewer shares reading, writing and deleting); a
 // writer, or a reader that refuses writers, is waited for a moment.
 UniqueFile OpenForAppending(const std::string& path, DWORD& error) {
-  const ULONGLONG deadline = ::GetTickCount64() + kTurnMilliseconds;
+  const Deadline deadline{std::chrono::milliseconds(kTurnMilliseconds)};
   for (;;) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return file;
     error = ::GetLastError();
-    if (error != ERROR_SHARING_VIOLATION || ::GetTickCount64() >= deadline) return file;
+    if (error != ERROR_SHARING_VIOLATION || deadline.Passed()) return file;
     ::Sleep(kRetryMilliseconds);
   }
 }
