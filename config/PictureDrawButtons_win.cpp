@@ -104,8 +104,18 @@ void TLockScreenForm::DrawAnotherPicture() {
   if (closeHeld_) return;
   // quorshift records what it set, once the set did not fail; the same
   // picture set again is set as a new copy.
+  const auto setNothing = [this] {
+    const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
+    return picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_);
+  };
+  // The logon task's run took the mutex after the window looked, and this
+  // one left at once: the picture is that run's to set.
+  if (!run.stopped && setNothing() && DrawMutexExists()) {
+    const WaitCursor wait;
+    if (!WaitForOtherDraw()) return;
+  }
   const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
-  if (picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_)) {
+  if (setNothing()) {
     ShowMessage(run.stopped ? stopped : std::string(kNoOtherPictureNotice));
     return;
   }

@@ -179,6 +179,34 @@ TEST_F(QuorvaneDrawUnderWayTest, NextPictureWaitsForARunThatHoldsTheMutex) {
   WaitForExit();
 }
 
+// The logon task's run takes the mutex between the window's look at it and
+// the start of the window's own quorshift, which then leaves at once: the
+// window waits for that run as for any other, and shows what it set.
+TEST_F(QuorvaneDrawUnderWayTest, ARunThatTakesTheMutexAsTheWindowsOwnStartsIsWaitedForAndShown) {
+  StoreSetting("LastImage", TextValue(red_));
+  const std::string release = scratch_ + "quorshift-release";
+  ::DeleteFileA(release.c_str());
+  StartWithAStandInForQuorshift(release, 0);
+  WaitForStartup();
+  PostClick(Item(kNextPictureButton));
+  ASSERT_TRUE(WaitUntil([&] { return StandInStarted(); })) << "quorshift was not started";
+  UniqueKernelHandle otherRun(::CreateMutexA(nullptr, FALSE, kDrawMutexName));
+  ASSERT_TRUE(otherRun);
+  // The window's quorshift found the mutex taken and set nothing.
+  WriteFileBytes(release, "");
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kDrawStateLabel)) == kDrawUnderWayNotice; }))
+      << "said: " << TextOf(Item(kDrawStateLabel)) << "; message: " << DismissMessage();
+  // The other run sets green and records it.
+  StoreSetting("LastImage", TextValue(green_));
+  otherRun.reset();
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kFileEdit)) == green_; }))
+      << "shown: " << TextOf(Item(kFileEdit)) << "; message: " << DismissMessage();
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kDrawStateLabel)).empty() && Enabled(kNextPictureButton); }));
+  EXPECT_EQ(FindProcessWindow(::GetProcessId(child_.process.get()), kMessageBoxClass), nullptr) << DismissMessage();
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+}
+
 // A close while the window waits for another run ends the program at once:
 // that run sets the picture, and the window starts none of its own.
 TEST_F(QuorvaneDrawUnderWayTest, ACloseWhileAnotherRunHoldsTheMutexEndsTheProgram) {
