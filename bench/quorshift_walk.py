@@ -15,8 +15,8 @@ import statistics
 import subprocess
 import sys
 
-from bench_mode import SMOKE, ratio, rounds
-from wine_bench import ROOT, WINE, bench_folder, install, store_settings, timed, winpath
+from bench_mode import SMOKE, ratio, rounds, timed
+from wine_bench import ROOT, WINE, bench_folder, install, store_settings, winpath
 
 WORK = bench_folder()
 TREE = WORK / "tree"

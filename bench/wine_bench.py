@@ -5,10 +5,9 @@ quorshift timed."""
 import os
 import shutil
 import subprocess
-import time
 from pathlib import Path
 
-from bench_mode import SMOKE, work_folder
+from bench_mode import SMOKE, timed, work_folder
 
 ROOT = Path(__file__).resolve().parent.parent
 SETTINGS_KEY = r"HKCU\SOFTWARE\Tolvenark\Quorvane"
@@ -113,22 +112,8 @@ def picture_tree(tree, picture):
     return paths
 
 
-def timed(args):
-    """Runs one program to its end: its wall time and the peak resident size
-    (KiB) of its own process (under Wine, the Windows program's); one that
-    fails ends the benchmark."""
-    start = time.perf_counter()
-    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        raise SystemExit(f"{args} exited with {code}")
-    return elapsed, usage.ru_maxrss
-
-
 def timed_quorshift(quorshift, log, expect_line=None):
-    """One run of quorshift, timed as timed() times it. The run fails unless it
+    """One run of quorshift, timed as bench_mode.timed() times it. The run fails unless it
     logged nothing, or, with EXPECT_LINE, exactly one line holding that text;
     the log is taken away for the next run."""
     result = timed([WINE, quorshift])
