@@ -23,35 +23,17 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
-from pathlib import Path
 
-from bench_mode import SMOKE, rounds, work_folder
+from bench_mode import SMOKE, rounds
+from wine_bench import (ROOT, WINE, bench_folder, delete_settings, install, local_data_file, store_settings,
+                        timed_quorshift, winpath)
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = work_folder(ROOT / "build" / "win64" / "bench") / "excluded"
-WINE = "/usr/lib/wine/wine64"
-KEY = r"HKCU\SOFTWARE\Tolvenark\Quorvane"
+WORK = bench_folder("excluded")
 # A full run may name another length: bench/excluded_list.py LINES
 LINES = 1_000 if SMOKE else int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
 PICTURES = 100
 ROUNDS = rounds(7)
 WINDOW_ROUNDS = rounds(3)
-
-
-def winpath(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
-def wine_out(*args):
-    return subprocess.run([WINE, *args], check=True, capture_output=True, text=True).stdout.strip()
-
-
-def list_file():
-    """Excluded.txt in the prefix's local application data folder, as a host path and a Windows one."""
-    local = wine_out("cmd", "/c", "echo", "%LOCALAPPDATA%")
-    windows = local + "\\Quorvane\\Excluded.txt"
-    return Path(wine_out("winepath", "-u", windows)), windows
 
 
 def make_tree():
@@ -82,45 +64,22 @@ def list_text(tree):
     return "\ufeff" + "\r\n".join(lines) + "\r\n"
 
 
-def reg(*args):
-    subprocess.run([WINE, "reg", *args], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def store_settings(tree):
-    reg("delete", KEY, "/f")
-    for name, value in (("Random", ["/t", "REG_DWORD", "/d", "1"]), ("ImageDir", ["/d", winpath(tree)]),
-                        ("ScreenShapeOnly", ["/t", "REG_DWORD", "/d", "0"]),
-                        ("WholePicture", ["/t", "REG_DWORD", "/d", "0"])):
-        subprocess.run([WINE, "reg", "add", KEY, "/v", name, *value, "/f"], check=True, stdout=subprocess.DEVNULL)
+def store_draw(tree):
+    store_settings({"Random": 1, "ImageDir": winpath(tree), "ScreenShapeOnly": 0, "WholePicture": 0})
 
 
 def timed_run(quorshift, log):
-    start = time.perf_counter()
-    subprocess.run([WINE, quorshift], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - start
-    if log.exists():
-        raise SystemExit(f"a run failed: {log} says\n{log.read_text(errors='replace')}")
-    return elapsed
+    return timed_quorshift(quorshift, log)[0]
 
 
 def main():
     if not os.environ.get("DISPLAY"):
         raise SystemExit("needs a display (xvfb_start) for the window's part")
     app = WORK / "app"
-    shutil.rmtree(app, ignore_errors=True)
-    app.mkdir(parents=True)
-    for program in ("quorshift.exe", "Quorvane.exe"):
-        shutil.copy(ROOT / "dist" / "win64" / program, app)
-    (app / "PoshWinRT.dll").touch()
-    log = app / "quorshift.log"
-    # The PowerShell double at the system's PowerShell path, where both programs start it.
-    subprocess.run(["bash", "-c", f"source '{ROOT}/scripts/wine-env.sh' && wine_install_doubles"], check=True)
-    for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
-        del os.environ[var]
+    log = install(app, ("quorshift.exe", "Quorvane.exe"))
     tree = make_tree()
-    store_settings(tree)
-    host_list, windows_list = list_file()
-    host_list.parent.mkdir(parents=True, exist_ok=True)
+    store_draw(tree)
+    host_list, windows_list = local_data_file("Excluded.txt")
     text = list_text(tree).encode("utf-8")
     quorshift = str(app / "quorshift.exe")
     print(f"a tree of {PICTURES} pictures; a list of {LINES} lines, {len(text) / 1e6:.1f} MB")
@@ -149,7 +108,7 @@ def main():
         print("goal: the list written within 1 s, every message answered within a fraction of a second")
     finally:
         host_list.unlink(missing_ok=True)
-        reg("delete", KEY, "/f")
+        delete_settings()
     return 0
 
 

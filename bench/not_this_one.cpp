@@ -16,18 +16,14 @@
 #include <vector>
 
 #include "LockScreenLayout.h"
+#include "WindowBench.h"
 #include "WindowDriver.h"
 #include "win/Files.h"
-#include "win/UniqueHandle.h"
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER counter, frequency;
-  ::QueryPerformanceCounter(&counter);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using window_bench::Median;
+using window_bench::Now;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "not_this_one: %s\n", why.c_str());
@@ -58,16 +54,8 @@ double AnswerTime(HWND window) {
 
 Round TimeOne(const std::string& program, const std::string& list, const std::string& listBytes) {
   if (!ReplaceFileContents(list, listBytes)) Fail("cannot put the list back: " + list);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::string commandLine = '"' + program + '"';
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    Fail("cannot start " + program);
-  }
-  const UniqueKernelHandle processHandle(process.hProcess), thread(process.hThread);
-  const HWND window = WaitForProcessWindow(process.dwProcessId, kLockScreenFormClass, 60000);
+  const window_bench::Started started = window_bench::StartOrExit(program);
+  const HWND window = WaitForProcessWindow(started.id, kLockScreenFormClass, 60000);
   if (!window) Fail("no window");
   const HWND button = FindControl(window, kNotThisOneButton), fileBox = FindControl(window, kFileEdit);
   // The start-up has read the settings, the current image and the list.
@@ -96,14 +84,8 @@ Round TimeOne(const std::string& program, const std::string& list, const std::st
     ::Sleep(5);
   }
   if (round.listWritten == 0) Fail("the list was not written");
-  ::PostMessageA(window, kWmAppExit, 0, 0);
-  ::WaitForSingleObject(processHandle.get(), 60000);
+  window_bench::CloseAndWait(started, window, kWmAppExit);
   return round;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
-from bench_mode import SMOKE, ratio, rounds
+from bench_mode import SMOKE, ratio, rounds, timed
 from picture_build import CONVERT, ROOT, WORK, build_picture_program
 
 LOADER = WORK / "picture_load"
@@ -44,18 +43,6 @@ def make_pictures():
         subprocess.run([CONVERT, str(base), str(png)], check=True)
         base.unlink()
     return jpeg, png
-
-
-def timed(args):
-    """Wall time and peak resident size (KiB) of one run. GNU time reports the
-    program's own peak: a child forked from Python would start with Python's."""
-    start = time.perf_counter()
-    with open(os.devnull, "wb") as null:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", *args], stdout=null, stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        raise SystemExit(f"{args} failed: {done.stderr.decode()}")
-    return elapsed, int(done.stderr.decode().split()[-1])
 
 
 def median_time(args):

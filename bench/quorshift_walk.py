@@ -10,19 +10,15 @@ Smoke run (bench_mode.py), as scripts/test.sh makes it, the same way with
 QUORVANE_BENCH_SMOKE=1: a tree of 324 files, one round, in
 build/win64/bench-smoke.
 """
-import os
 import shutil
 import statistics
 import subprocess
 import sys
-import time
-from pathlib import Path
 
-from bench_mode import SMOKE, ratio, rounds, work_folder
-from wine_bench import WINE, store_settings, winpath
+from bench_mode import SMOKE, ratio, rounds, timed
+from wine_bench import ROOT, WINE, bench_folder, install, store_settings, winpath
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = work_folder(ROOT / "build" / "win64" / "bench")
+WORK = bench_folder()
 TREE = WORK / "tree"
 # Folders a level below each folder, and files in each leaf: three levels.
 FAN, LEAF_FILES = (3, 12) if SMOKE else (10, 100)
@@ -49,18 +45,6 @@ def make_tree():
     marker.touch()
 
 
-def timed(args):
-    """Runs one program; its wall time and the peak resident size (KiB) of its own process."""
-    start = time.perf_counter()
-    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    elapsed = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        raise SystemExit(f"{args} exited with {child.returncode}")
-    return elapsed, usage.ru_maxrss
-
-
 def store_walk(image_dir):
     store_settings({"Random": 1, "ImageDir": winpath(image_dir)})
 
@@ -77,17 +61,11 @@ def fixed_costs(quorshift, barewalk, folder):
 def main():
     make_tree()
     app = WORK / "app"
-    app.mkdir(parents=True, exist_ok=True)
-    shutil.copy(ROOT / "dist" / "win64" / "quorshift.exe", app)
-    # The PowerShell double at the system's PowerShell path, where quorshift starts it.
-    subprocess.run(["bash", "-c", f"source '{ROOT}/scripts/wine-env.sh' && wine_install_doubles"], check=True)
-    (app / "PoshWinRT.dll").touch()
+    install(app)
     single = WORK / "single"
     single.mkdir(exist_ok=True)
     (single / "only.jpg").touch()
     store_walk(TREE)
-    for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
-        del os.environ[var]
 
     barewalk = ROOT / "build" / "win64" / "bench" / "barewalk.exe"
     counted = int(subprocess.run([WINE, str(barewalk), winpath(TREE)], check=True, capture_output=True).stdout)

@@ -16,25 +16,21 @@ QUORVANE_BENCH_SMOKE=1: trees of 300 pictures, one round, in
 build/win64/bench-smoke.
 """
 import os
-import shutil
 import statistics
 import struct
-import subprocess
 import sys
-import time
 import zlib
-from pathlib import Path
 
-from bench_mode import SMOKE, rounds, work_folder
-from wine_bench import WINE, last_image, store_settings, winpath
+from bench_mode import rounds
+from wine_bench import (TREE_PICTURES, bench_folder, install, last_image, picture_tree, store_settings,
+                        timed_quorshift, winpath)
 
-ROOT = Path(__file__).resolve().parent.parent
-WORK = work_folder(ROOT / "build" / "win64" / "bench") / "shape"
-FILES = 300 if SMOKE else 100_000
-PER_FOLDER = 100 if SMOKE else 1000
+WORK = bench_folder("shape")
 ROUNDS = rounds(7)
 # Trees by the share of pictures of the screen's shape: every second, every hundredth, none (0).
 TREES = {"half": 2, "one in a hundred": 100, "none": 0}
+# The one line a draw logs where no picture has the screen's shape.
+NONE_FITS = "No picture of the screen's shape"
 
 
 def png_header(width, height):
@@ -45,20 +41,15 @@ def png_header(width, height):
 
 
 def make_tree(name, every):
-    """FILES pictures in folders of PER_FOLDER; each `every`-th landscape ("wide"), the rest (all for 0) portrait ("tall")."""
+    """Each `every`-th picture landscape ("wide"), the rest (all for 0) portrait ("tall")."""
     tree = WORK / name.replace(" ", "-")
-    marker = WORK / f"{tree.name}-{FILES}.complete"
-    if marker.exists():
-        return tree
-    shutil.rmtree(tree, ignore_errors=True)
     wide, tall = png_header(1600, 900), png_header(900, 1600)
-    for n in range(FILES):
-        folder = tree / f"d{n // PER_FOLDER:03d}"
-        if n % PER_FOLDER == 0:
-            folder.mkdir(parents=True)
+
+    def picture(n):
         fits = every > 0 and n % every == 0
-        (folder / f"{'wide' if fits else 'tall'}{n:06d}.png").write_bytes(wide if fits else tall)
-    marker.touch()
+        return f"{'wide' if fits else 'tall'}{n:06d}.png", wide if fits else tall
+
+    picture_tree(tree, picture)
     return tree
 
 
@@ -68,34 +59,17 @@ def store_draw(tree, shape_only):
 
 def timed_run(quorshift, log, none_fits=False):
     """One run's wall time. Its log may hold only the line of a draw where none fits, and only where none does."""
-    start = time.perf_counter()
-    subprocess.run([WINE, quorshift], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - start
-    text = log.read_text(errors="replace") if log.exists() else ""
-    log.unlink(missing_ok=True)
-    lines = text.splitlines()
-    if (none_fits and not (len(lines) == 1 and "No picture of the screen's shape" in lines[0])) or (
-            not none_fits and lines):
-        raise SystemExit(f"a run failed: {log} says\n{text}")
-    return elapsed
+    return timed_quorshift(quorshift, log, NONE_FITS if none_fits else None)[0]
 
 
 def main():
     if not os.environ.get("DISPLAY"):
         raise SystemExit("needs a display (xvfb_start): without one the screen's shape is not known")
     app = WORK / "app"
-    app.mkdir(parents=True, exist_ok=True)
-    shutil.copy(ROOT / "dist" / "win64" / "quorshift.exe", app)
-    (app / "PoshWinRT.dll").touch()
-    log = app / "quorshift.log"
-    log.unlink(missing_ok=True)
-    # The PowerShell double at the system's PowerShell path, where quorshift starts it.
-    subprocess.run(["bash", "-c", f"source '{ROOT}/scripts/wine-env.sh' && wine_install_doubles"], check=True)
-    for var in [v for v in os.environ if v.startswith("QV_FAKE_")]:
-        del os.environ[var]
+    log = install(app)
     quorshift = str(app / "quorshift.exe")
     trees = {name: make_tree(name, every) for name, every in TREES.items()}
-    print(f"trees of {FILES} pictures, with " + ", ".join(f"{name} of the screen's shape" for name in TREES))
+    print(f"trees of {TREE_PICTURES} pictures, with " + ", ".join(f"{name} of the screen's shape" for name in TREES))
 
     # Warm the file cache and Wine once; rounds interleave all four ways.
     for name, tree in trees.items():

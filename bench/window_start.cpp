@@ -20,17 +20,13 @@
 #include <vector>
 
 #include "LockScreenLayout.h"
+#include "WindowBench.h"
 #include "WindowDriver.h"
-#include "win/UniqueHandle.h"
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER counter, frequency;
-  ::QueryPerformanceCounter(&counter);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using window_bench::Median;
+using window_bench::Now;
 
 BOOL CALLBACK AnyChildUnpainted(HWND child, LPARAM unpainted) {
   if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) *reinterpret_cast<bool*>(unpainted) = true;
@@ -57,38 +53,22 @@ struct Run {
 
 // Starts the program, waits until its window is painted, then closes it.
 Run TimeOne(const std::string& program, const char* className, UINT closeMessage) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::string commandLine = '"' + program + '"';
   const double start = Now();
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    std::fprintf(stderr, "cannot start %s\n", program.c_str());
-    std::exit(1);
-  }
-  const UniqueKernelHandle processHandle(process.hProcess), thread(process.hThread);
-  const auto ended = [&] { return ::WaitForSingleObject(processHandle.get(), 0) == WAIT_OBJECT_0; };
+  const window_bench::Started started = window_bench::StartOrExit(program);
   HWND window = nullptr;
-  while (!(window = FindProcessWindow(process.dwProcessId, className))) {
-    if (ended()) EndedEarly(program, "showed");
+  while (!(window = FindProcessWindow(started.id, className))) {
+    if (started.Ended()) EndedEarly(program, "showed");
     ::Sleep(1);
   }
   const double visible = Now() - start;
   while (!Painted(window)) {
-    if (ended()) EndedEarly(program, "was painted");
+    if (started.Ended()) EndedEarly(program, "was painted");
     ::Sleep(1);
   }
   Run run{Now() - start, visible};
   if (const HWND folder = FindControl(window, kFolderEdit)) run.beforeStartup = TextOf(folder).empty();
-  ::PostMessageA(window, closeMessage, 0, 0);
-  ::WaitForSingleObject(processHandle.get(), 60000);
+  window_bench::CloseAndWait(started, window, closeMessage);
   return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace
