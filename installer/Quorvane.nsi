@@ -141,8 +141,12 @@ Section "Uninstall"
   Delete "$INSTDIR\quorshift.log.new"
   Delete "$SMPROGRAMS\${APP}.lnk"
 
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  DeleteRegKey /ifempty HKCU "SOFTWARE\Tolvenark"
+  ; A task that stays keeps its record with the settings, which tell the
+  ; removal run again that there is a task to delete.
+  ${If} $R9 == 0
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    DeleteRegKey /ifempty HKCU "SOFTWARE\Tolvenark"
+  ${EndIf}
   RMDir /r "$LOCALAPPDATA\Quorvane"
 
   ; A task that stays keeps the removal in Apps, to be run again.

@@ -143,7 +143,9 @@ bool SchedulerShowsNone(TaskPresence presence) {
 
 int RemoveTask() {
   const std::string userName = GetLoggedUserName();
-  if (ReadTaskRecord().empty() && SchedulerShowsNone(LookUpLogonTask(userName).presence)) return 0;
+  const bool recorded = !ReadTaskRecord().empty();
+  const TaskPresence before = LookUpLogonTask(userName).presence;
+  if (!recorded && SchedulerShowsNone(before)) return 0;
   if (!IsQuotableTaskUserName(userName)) {
     Say(UnquotableUserNameText(userName));
     return 2;
@@ -158,8 +160,7 @@ int RemoveTask() {
   // Beside the helper, where the uninstaller shows it in its details.
   const std::string logFile = FolderOf(ModuleFileName()) + "\\SetupHelper.log";
   RemoveLogonTask(userName, logFile, launch);
-  const TaskPresence after = LookUpLogonTask(userName).presence;
-  if (SchedulerShowsNone(after) || (after == TaskPresence::kUnknown && deleted)) return 0;
+  if (!TaskStays(recorded, before, LookUpLogonTask(userName).presence, deleted)) return 0;
   Say(TaskRemainsText(TaskPath(userName)));
   return 2;
 }

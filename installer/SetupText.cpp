@@ -11,6 +11,17 @@ bool IsQuotableTaskUserName(std::string_view userName) {
   return true;
 }
 
+bool TaskStays(bool recorded, TaskPresence before, TaskPresence after, bool deleted) {
+  switch (after) {
+    case TaskPresence::kNoFolder:
+    case TaskPresence::kNoTask: return false;
+    case TaskPresence::kPresent: return true;
+    case TaskPresence::kUnknown: break;
+  }
+  // The deletion's answer is all there is: it is in the log either way.
+  return !deleted && (recorded || before == TaskPresence::kPresent);
+}
+
 std::string TaskPath(std::string_view userName) {
   std::string path = "\\";
   path.append(userName).append("\\").append(kTaskName);

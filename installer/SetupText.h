@@ -6,11 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "task/TaskLookup.h"
+
 // Whether `userName` can stand between the double quotes of schtasks.exe's
 // /TN argument and name nothing but the user's own task folder: a quote would
 // end the argument, a backslash would name another folder (and one before the
 // closing quote would escape it), a control character has no place there.
 bool IsQuotableTaskUserName(std::string_view userName);
+
+// Whether the removal must say that the logon task stays registered, once
+// schtasks.exe was run to delete it: `recorded` says the settings held the
+// task's record, `before` and `after` are the scheduler's answers either side
+// of the run, `deleted` whether the deletion ended well.
+bool TaskStays(bool recorded, TaskPresence before, TaskPresence after, bool deleted);
 
 // The task's path in the Task Scheduler, as the console shows it.
 std::string TaskPath(std::string_view userName);

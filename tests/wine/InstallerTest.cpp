@@ -400,6 +400,33 @@ TEST_F(InstallerTest, ATaskThatStaysKeepsTheEntrySoThatTheRemovalCanRunAgain) {
   EXPECT_TRUE(WaitUntil([&] { return !PathExists(folder); })) << folder;
 }
 
+// Where the Task Scheduler cannot be asked, the deletion's answer decides
+// only for a task the settings record: such a one keeps the entry and its
+// record for the removal run again, and with neither the removal ends.
+TEST_F(InstallerTest, WhereTheSchedulerCannotBeAskedOnlyARecordedTaskKeepsTheEntry_SchedulerUnreachable) {
+  ASSERT_EQ(Install(), 0);
+  const std::string folder = DefaultFolder();
+  ASSERT_EQ(LookUpLogonTask(user_).presence, TaskPresence::kUnknown) << "the scheduler answers here";
+  const std::string record = TaskRecordText(user_, "S-1-5-21-1", folder + "\\quorshift.exe", kTaskRunLevel,
+                                            "2026-12-24T18:00:00");
+  WriteTaskRecord(record);
+  RecordSchtasks();
+  SetEnv("QV_FAKE_SCHTASKS_EXIT", "1");
+  EXPECT_EQ(RemoveInPlace(folder), 3);
+  EXPECT_EQ(SchtasksRuns(schtasksRecord_).size(), 2u) << ReadFileBytes(schtasksRecord_);
+  EXPECT_TRUE(EntryExists());
+  EXPECT_EQ(ReadTaskRecord(), record);
+
+  // Once the record is gone, nothing says a task is there: the deletion is
+  // tried, and however it ends the removal ends.
+  ClearTaskRecord();
+  ::DeleteFileA(schtasksRecord_.c_str());
+  EXPECT_EQ(RemoveInPlace(folder), 0);
+  EXPECT_EQ(SchtasksRuns(schtasksRecord_).size(), 2u) << ReadFileBytes(schtasksRecord_);
+  EXPECT_FALSE(EntryExists());
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kQuorvaneKey));
+}
+
 TEST_F(InstallerTest, AProgramThatCannotBeReplacedEndsTheUpdateWithNothingReplaced) {
   const std::string folder = scratch_ + "held";
   ASSERT_EQ(Install(folder), 0);

@@ -203,4 +203,10 @@ if(TARGET package_installer)
     "QUORVANE_INSTALLER=${QUORVANE_INSTALLER}"
     "QUORVANE_README=${QUORVANE_README}"
     "QUORVANE_VERSION=${PROJECT_VERSION}")
+  add_test(NAME installer_tests_scheduler_unreachable COMMAND installer_tests)
+  set_tests_properties(installer_tests_scheduler_unreachable PROPERTIES
+    ENVIRONMENT "${QUORVANE_WINE_ENV_WITHOUT_SCHEDULER};QUORVANE_QUORSHIFT=${QUORVANE_SHIPPED_QUORSHIFT};GTEST_FILTER=*SchedulerUnreachable*;QUORVANE_CONFIG=${QUORVANE_SHIPPED_CONFIG};QUORVANE_INSTALLER=${QUORVANE_INSTALLER};QUORVANE_README=${QUORVANE_README};QUORVANE_VERSION=${PROJECT_VERSION}"
+    RESOURCE_LOCK wine_user_state
+    FIXTURES_REQUIRED wine_prefix)
+  quorvane_test_timeout(installer_tests_scheduler_unreachable 300)
 endif()
