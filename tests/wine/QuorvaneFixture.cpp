@@ -13,6 +13,7 @@
 #include "PictureFixtures.h"
 #include "ScopeExit.h"
 #include "ScreenCheck.h"
+#include "settings/ExcludedPictures.h"
 #include "task/LogonTask.h"
 #include "task/UserAccount.h"
 #include "ui/Dialogs.h"
@@ -200,4 +201,27 @@ TSettings QuorvaneTest::Stored() {
   TSettings settings;
   settings.LoadSettings();
   return settings;
+}
+
+void QuorvaneDrawingTest::SetUp() {
+  QuorvaneTest::SetUp();
+  list_ = ExcludedPicturesFile().value_or("");
+  ASSERT_FALSE(list_.empty());
+  RemoveExcludedPicturesList();
+  ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
+  UnregisterFakeRuntime();
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+  // The double names the current image to the query alone: a set prints nothing.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+}
+
+void QuorvaneDrawingTest::TearDown() {
+  QuorvaneTest::TearDown();
+  ClearEnv("QV_FAKE_ONLY_FOR");
+  ResetFakeRuntime();
+  UnregisterFakeRuntime();
+  RemoveExcludedPicturesList();
 }

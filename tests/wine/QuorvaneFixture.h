@@ -45,6 +45,7 @@ class QuorvaneTest : public testing::Test {
   void WaitForExit();
 
   HWND Item(int id) const { return FindControl(window_, id); }
+  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
   RECT Frame() const;
   HWND ProcessWindow(const char* className) const;
   // Chooses a file in the open dialog that a click has opened.
@@ -81,4 +82,21 @@ class QuorvaneTest : public testing::Test {
   std::string scratch_, app_, elsewhere_, pictures_, user_;
   Child child_;
   HWND window_ = nullptr;
+};
+
+// The window's draws through the test Runtime: in the 64-bit quorshift by its
+// own call, in the 32-bit one on 64-bit Windows by the 64-bit PowerShell.
+// Random images saved on for the pictures folder, which each test fills; no
+// list of excluded pictures before or after.
+class QuorvaneDrawingTest : public QuorvaneTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The pictures set, in order, as the Runtime or the 64-bit PowerShell got them.
+  std::vector<std::string> ImagesSet() const { return ImagesSetThroughTheRuntime(runtimeRecord_, Record()); }
+
+  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
+  // Where the list of excluded pictures is kept.
+  std::string list_;
 };
