@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "GoldenCommandLines.h"
 #include "PowerShellQuoting.h"
 #include "WindowDriver.h"
 #include "lockscreen/LockScreenMode.h"
@@ -456,6 +458,30 @@ void RemoveExcludedPicturesList() {
   ::SetFileAttributesA(list->c_str(), FILE_ATTRIBUTE_NORMAL);
   ::DeleteFileA(list->c_str());
   DeleteTree(*list);
+}
+
+namespace {
+
+std::u16string Utf16OfAnsi(const std::string& text) {
+  const std::wstring wide = WideFromAnsi(text);
+  return {wide.begin(), wide.end()};
+}
+
+std::wstring WideOf(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+std::wstring SetLineFor(const std::string& installFolder, const std::string& image) {
+  return WideOf(ExpectedSetLine(Utf16OfAnsi(installFolder), Utf16OfAnsi(image)));
+}
+
+std::wstring AsTaskLineFor(const std::string& image) { return WideOf(ExpectedAsTaskLine(Utf16OfAnsi(image))); }
+
+void ExpectTheAsTaskRun(const FakeRun& run, const std::string& image) {
+  const std::wstring expected = AsTaskLineFor(image);
+  EXPECT_EQ(run.wideCommandLine, expected);
+  EXPECT_EQ(std::optional<std::string>(run.commandLine), ExactAnsi(expected));
+  EXPECT_EQ(AsTaskImageOf(run.wideCommandLine), WideFromAnsi(image)) << run.commandLine;
 }
 
 std::vector<std::string> ImagesSetThroughTheRuntime(const std::string& runtimeRecord,
