@@ -16,7 +16,6 @@
 #include "ScopeExit.h"
 #include "process/DrawMutex.h"
 #include "settings/LocalDataFolder.h"
-#include "ui/Dialogs.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
@@ -57,16 +56,6 @@ class QuorvaneDrawUnderWayTest : public QuorvaneDrawingTest {
   }
 
   bool Visible() const { return ::IsWindowVisible(window_) != FALSE; }
-
-  // The text of the message box the program shows, once dismissed.
-  std::string DismissMessage() const {
-    const HWND box = ProcessWindow(kMessageBoxClass);
-    if (!box) return "(no message box)";
-    const std::string text = TextOf(FindControl(box, kMessageTextId));
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
-    return text;
-  }
 
   // With the whole picture on, the lock screen shows the first copy, made from red.
   void ShowTheFirstCopyOfRed() {

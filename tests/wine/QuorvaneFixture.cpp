@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,21 @@ void QuorvaneTest::ChooseFile(const std::string& path) {
   SetTextOf(name, path);
   ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+}
+
+std::optional<std::string> QuorvaneTest::DismissMessageBox() const {
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  if (!box) return std::nullopt;
+  const std::string text = TextOf(FindControl(box, kMessageTextId));
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+  return text;
+}
+
+std::optional<std::string> QuorvaneTest::ChooseRefusedFile(const std::string& path) {
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(path);
+  return DismissMessageBox();
 }
 
 testing::AssertionResult QuorvaneTest::PreviewShows(const std::string& shotName, int red, int green, int blue) const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ class QuorvaneTest : public testing::Test {
   HWND ProcessWindow(const char* className) const;
   // Chooses a file in the open dialog that a click has opened.
   void ChooseFile(const std::string& path);
+  // The message box the program shows: its text, once dismissed; nothing
+  // where none came.
+  std::optional<std::string> DismissMessageBox() const;
+  // The same for a failure's message: "(no message box)" where none came.
+  std::string DismissMessage() const { return DismissMessageBox().value_or("(no message box)"); }
+  // Chooses `path` through "Select File", which the program refuses: the
+  // text of the message box it shows, once dismissed; nothing where none came.
+  std::optional<std::string> ChooseRefusedFile(const std::string& path);
 
   // Whether the middle of the picture box shows this colour, waiting for the
   // window to paint it; a failure says what the last screenshot showed there.

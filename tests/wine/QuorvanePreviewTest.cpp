@@ -22,7 +22,6 @@
 #include "ScopeExit.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
-#include "ui/Dialogs.h"
 
 namespace {
 
@@ -47,15 +46,11 @@ TEST_F(QuorvaneTest, ARefusedPictureIsReportedAndTheOldOneStays) {
   Start(current);
   WaitForStartup();
 
-  PostClick(Item(kSelectFileButton));
-  ChooseFile(broken);
-  const HWND box = ProcessWindow(kMessageBoxClass);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_NE(TextOf(FindControl(box, kMessageTextId)).find(broken), std::string::npos);
+  const auto refusal = ChooseRefusedFile(broken);
+  ASSERT_TRUE(refusal) << "no error box";
+  EXPECT_NE(refusal->find(broken), std::string::npos);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
   EXPECT_TRUE(PreviewShows("quorvane-refused-picture.png", 30, 200, 30));
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
 
   // A click on the picture opens the same dialog; a good file then shows.
   const std::string blue = pictures_ + "blue.jpg";
@@ -220,14 +215,10 @@ TEST_F(QuorvaneTest, APictureTooLargeToDecodeIsRefusedAsTooLargeWithTheReason) {
                               "MiB to decode, more than the 384 MiB allowed";
   Start(current);
   WaitForStartup();
-  PostClick(Item(kSelectFileButton));
-  ChooseFile(huge);
-  const HWND box = ProcessWindow(kMessageBoxClass);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), refusal);
+  const auto shown = ChooseRefusedFile(huge);
+  ASSERT_TRUE(shown) << "no error box";
+  EXPECT_EQ(*shown, refusal);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
   PostClick(Item(kCancelButton));
   WaitForExit();
 
