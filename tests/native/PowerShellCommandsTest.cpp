@@ -48,7 +48,8 @@ class QuotingTest : public testing::TestWithParam<QuotingCase> {};
 TEST_P(QuotingTest, PowerShellReadsBackExactlyTheNames) {
   const auto& c = GetParam();
   const AnsiCodec codec = CodecFor(c.codePage);
-  const auto line = c.folder ? BuildSetCommandLine(*c.folder, c.image, codec) : BuildAsTaskSetCommandLine(c.image, codec);
+  const auto line =
+      c.folder ? BuildSetCommandLine(*c.folder, c.image, codec) : BuildAsTaskSetCommandLine(c.image, codec);
   if (!c.passes) {
     EXPECT_FALSE(line.has_value()) << *line;
     return;
