@@ -1,7 +1,8 @@
 #include "QuorvaneFixture.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <cctype>
@@ -102,6 +103,15 @@ void QuorvaneTest::WaitForExit() {
   DWORD code = 1;
   ::GetExitCodeProcess(child_.process.get(), &code);
   EXPECT_EQ(code, 0u);
+}
+
+long long QuorvaneTest::PeakWorkingSetThenCancel() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  return static_cast<long long>(memory.PeakWorkingSetSize);
 }
 
 RECT QuorvaneTest::Frame() const {

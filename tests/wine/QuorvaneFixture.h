@@ -44,6 +44,9 @@ class QuorvaneTest : public testing::Test {
   // excluded pictures is shown.
   void WaitForStartup();
   void WaitForExit();
+  // The running program's peak working set in bytes (0 where it cannot be
+  // had); the program is then cancelled, and its end waited for.
+  long long PeakWorkingSetThenCancel();
 
   HWND Item(int id) const { return FindControl(window_, id); }
   bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }

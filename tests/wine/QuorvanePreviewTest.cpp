@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -104,12 +102,7 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
       fastest = std::min(fastest, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                       static_cast<double>(frequency.QuadPart));
     }
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return Cost{fastest, static_cast<double>(memory.PeakWorkingSetSize)};
+    return Cost{fastest, static_cast<double>(PeakWorkingSetThenCancel())};
   };
   const Cost photo = measure(jpeg);
   ASSERT_GT(photo.peakMemory, 0);
@@ -136,14 +129,9 @@ TEST_F(QuorvaneTest, ThePreviewOfTheLargestPicturesStaysWithinItsStatedMemory) {
   const auto peakWithCurrent = [&](const std::string& picture) {
     Start(picture);
     WaitForStartup();
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
     RECT box{};
     ::GetClientRect(Item(kScreenImage), &box);
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return std::pair{static_cast<long long>(memory.PeakWorkingSetSize), TargetSize{box.right, box.bottom}};
+    return std::pair{PeakWorkingSetThenCancel(), TargetSize{box.right, box.bottom}};
   };
   const std::string small = pictures_ + "small.jpg";
   WriteJpeg(small, 30, 200, 30);
@@ -173,12 +161,7 @@ TEST_F(QuorvaneTest, APngWhoseChunkClaimsAGigabyteIsRefusedWithinTheDecodesRoom)
   const auto peakWithCurrent = [&](const std::string& picture) {
     Start(picture);
     WaitForStartup();
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return static_cast<long long>(memory.PeakWorkingSetSize);
+    return PeakWorkingSetThenCancel();
   };
   const std::string small = pictures_ + "small.jpg";
   WriteJpeg(small, 30, 200, 30);
