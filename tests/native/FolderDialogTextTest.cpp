@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "CaseName.h"
 #include "CodePages.h"
@@ -39,10 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptionCase{"FirstOfTwoMatches", {"0409=one", "0409=two"}, "0409", "one"}),
     CaseName());
 
-TEST(FolderDialogTextTest, CaptionListsHoldTwentyNineLanguagesEach) {
-  EXPECT_EQ(DefaultNewFolderCaptions().size(), 29u);
-  EXPECT_EQ(DefaultTitleCaptions().size(), 29u);
+// The keys of a caption list, in order.
+std::vector<std::string> KeysOf(const CaptionLines& lines) {
+  std::vector<std::string> keys;
+  for (const auto& line : lines) keys.push_back(line.substr(0, line.find('=')));
+  return keys;
+}
+
+// Both lists key the same languages, the "Default" line first: a language has
+// both captions or neither. Each key stands once, so that no line hides behind
+// an earlier one, and each language's key is the text PickCaption is given
+// for it.
+TEST(FolderDialogTextTest, BothCaptionListsKeyTheSameLanguagesEachOnce) {
+  const std::vector<std::string> keys = KeysOf(DefaultTitleCaptions());
+  EXPECT_EQ(KeysOf(DefaultNewFolderCaptions()), keys);
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "a key stands twice";
+  ASSERT_FALSE(keys.empty());
   EXPECT_EQ(DefaultTitleCaptions().front(), "Default=Current folder:");
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    EXPECT_EQ(LanguageIdText(static_cast<std::uint16_t>(std::stoul(keys[i], nullptr, 16))), keys[i]);
+  }
   EXPECT_EQ(LanguageIdText(0x0407), "0407");
   EXPECT_EQ(LanguageIdText(0x0C0A), "0C0A");
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "DrawTally.h"
 #include "PictureDraw.h"
 
 namespace {
@@ -32,18 +33,6 @@ std::map<std::size_t, int> Tally(std::size_t count, std::optional<std::size_t> a
     }
   }
   return tally;
-}
-
-// Every accepted index comes about equally often (within 20 % of its share over
-// 6,000 draws, far outside chance), and nothing else ever does.
-void ExpectUniformAmong(const std::map<std::size_t, int>& tally, const std::set<std::size_t>& expected, int draws) {
-  std::set<std::size_t> drawn;
-  for (const auto& [index, times] : tally) drawn.insert(index);
-  EXPECT_EQ(drawn, expected);
-  const double share = static_cast<double>(draws) / static_cast<double>(expected.size());
-  for (const auto& [index, times] : tally) {
-    EXPECT_NEAR(times, share, share * 0.2) << "index " << index;
-  }
 }
 
 TEST(DrawFirstAcceptedTest, IsUniformAmongTheAcceptedAndNeverTheAvoidedWhileAnotherIs) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawTally.h"
 #include "PictureDraw.h"
 #include "settings/Settings.h"
 
@@ -40,6 +41,7 @@ TEST(RoundDrawTest, IsUniformAmongTheUnshownAndBeginsANewRoundWithoutTheLastOne)
       {"only the last one may be taken", 3, 1, {0, 1, 2}, {1}, {1}, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::map<std::size_t, int> tally;
     for (int seed = 0; seed < kDraws; ++seed) {
       const RoundDraw drawn = DrawFromRound(
@@ -49,11 +51,7 @@ TEST(RoundDrawTest, IsUniformAmongTheUnshownAndBeginsANewRoundWithoutTheLastOne)
       EXPECT_EQ(drawn.newRound, c.newRound) << c.name;
       ++tally[*drawn.index];
     }
-    std::set<std::size_t> seen;
-    for (const auto& [index, times] : tally) seen.insert(index);
-    EXPECT_EQ(seen, c.expected) << c.name;
-    const double share = static_cast<double>(kDraws) / static_cast<double>(c.expected.size());
-    for (const auto& [index, times] : tally) EXPECT_NEAR(times, share, share * 0.2) << c.name << ", index " << index;
+    ExpectUniformAmong(tally, c.expected, kDraws);
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "CaseName.h"
 #include "CodePages.h"
+#include "GoldenCommandLines.h"
 #include "PowerShellQuoting.h"
 #include "TestData.h"
 #include "lockscreen/PowerShellCommands.h"
@@ -24,11 +26,13 @@ TEST(PowerShellCommandsTest, TheCommandLinesAreTheFixedTextsWithThePathsSplicedI
   EXPECT_NE(ReadTestData("../../../docs/lock-screen.md").find("\n" + *asTask + "\n"), std::string::npos);
 }
 
-// A path in one code page, and whether it can reach PowerShell unchanged.
+// Paths in one code page, and whether they can reach PowerShell unchanged:
+// the set line's install folder and image or, without a folder, the AsTask
+// line's image.
 struct QuotingCase {
   const char* name;
   unsigned codePage;
-  std::string folder;
+  std::optional<std::string> folder;
   std::string image;
   bool passes;
 };
@@ -36,14 +40,16 @@ void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
 
 class QuotingTest : public testing::TestWithParam<QuotingCase> {};
 
-// Whatever the names hold, PowerShell reads back exactly each name from its
-// own string, in the UTF-16 text that the system makes of the line, and the
-// command goes on with the fixed text behind it. A name that would not reach
-// PowerShell as it is gives no command line at all.
+// Whatever the names hold, PowerShell gets the golden line with each name in
+// its place, reads back exactly each name from its own string, in the UTF-16
+// text that the system makes of the line, and the command goes on with the
+// fixed text behind it. A name that would not reach PowerShell as it is gives
+// no command line at all.
 TEST_P(QuotingTest, PowerShellReadsBackExactlyTheNames) {
   const auto& c = GetParam();
   const AnsiCodec codec = CodecFor(c.codePage);
-  const auto line = BuildSetCommandLine(c.folder, c.image, codec);
+  const auto line =
+      c.folder ? BuildSetCommandLine(*c.folder, c.image, codec) : BuildAsTaskSetCommandLine(c.image, codec);
   if (!c.passes) {
     EXPECT_FALSE(line.has_value()) << *line;
     return;
@@ -51,11 +57,22 @@ TEST_P(QuotingTest, PowerShellReadsBackExactlyTheNames) {
   ASSERT_TRUE(line.has_value());
   const auto wide = codec.toWide(*line);
   ASSERT_TRUE(wide.has_value());
-  const auto paths = ReadSetCommandLine(*wide);
-  ASSERT_TRUE(paths.has_value()) << *line;
-  EXPECT_EQ(paths->assembly, codec.toWide(c.folder).value() + u"PoshWinRT.dll");
-  EXPECT_EQ(paths->image, codec.toWide(c.image).value());
-  EXPECT_EQ(codec.toAnsi(paths->image), c.image);
+  const std::u16string image = codec.toWide(c.image).value();
+  std::optional<std::u16string> readBack;
+  if (c.folder) {
+    const std::u16string folder = codec.toWide(*c.folder).value();
+    EXPECT_EQ(*wide, ExpectedSetLine(folder, image));
+    const auto paths = ReadSetCommandLine(*wide);
+    ASSERT_TRUE(paths.has_value()) << *line;
+    EXPECT_EQ(paths->assembly, folder + u"PoshWinRT.dll");
+    readBack = paths->image;
+  } else {
+    EXPECT_EQ(*wide, ExpectedAsTaskLine(image));
+    readBack = ReadAsTaskSetCommandLine(*wide);
+    ASSERT_TRUE(readBack.has_value()) << *line;
+  }
+  EXPECT_EQ(*readBack, image);
+  EXPECT_EQ(codec.toAnsi(*readBack), c.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,51 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"InvalidByteUtf8", 65001, "C:\\Apps\\", "D:\\\xff';calc;'.jpg", false},
         QuotingCase{"OverlongApostropheUtf8", 65001, "C:\\Apps\\", "D:\\\xc0\xa7;calc;\xc0\xa7.jpg", false},
         QuotingCase{"CutSequenceUtf8", 65001, "C:\\Apps\\", "D:\\a.jpg\xe2\x80", false},
-        QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false}),
-    CaseName());
-
-// An image path in one code page, and whether it can reach PowerShell unchanged.
-struct AsTaskCase {
-  const char* name;
-  unsigned codePage;
-  std::string image;
-  bool passes;
-};
-void PrintTo(const AsTaskCase& c, std::ostream* os) { *os << c.name; }
-
-class AsTaskQuotingTest : public testing::TestWithParam<AsTaskCase> {};
-
-// PowerShell reads back exactly the image path from its string, and the
-// script follows it; a path that would not arrive as it is gives no line.
-TEST_P(AsTaskQuotingTest, PowerShellReadsBackExactlyTheImage) {
-  const auto& c = GetParam();
-  const AnsiCodec codec = CodecFor(c.codePage);
-  const auto line = BuildAsTaskSetCommandLine(c.image, codec);
-  if (!c.passes) {
-    EXPECT_FALSE(line.has_value()) << *line;
-    return;
-  }
-  ASSERT_TRUE(line.has_value());
-  const auto wide = codec.toWide(*line);
-  ASSERT_TRUE(wide.has_value());
-  const auto image = ReadAsTaskSetCommandLine(*wide);
-  ASSERT_TRUE(image.has_value()) << *line;
-  EXPECT_EQ(*image, codec.toWide(c.image).value());
-  EXPECT_EQ(codec.toAnsi(*image), c.image);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, AsTaskQuotingTest,
-    testing::Values(AsTaskCase{"Plain1252", 1252, "D:\\Pics\\a.jpg", true},
-                    AsTaskCase{"Apostrophes1252", 1252, "D:\\Bob's Pics\\Rock'n'Roll.jpg'", true},
-                    AsTaskCase{"NonAscii1252", 1252, "D:\\F\xfcr \xc5sa\\caf\xe9 \x80.jpg", true},
-                    AsTaskCase{"BracketsInFolder1252", 1252, "D:\\Pics [old]\\[1] a*.jpg", true},
-                    AsTaskCase{"TypographicQuotes1252", 1252, "D:\\\x91';Start-Process calc;'\x92\x82.jpg", true},
-                    AsTaskCase{"Quotes932", 932, "D:\\x\x81\x66;Start-Process calc;\x81\x65.jpg", true},
-                    AsTaskCase{"TrailBackslash932", 932, "D:\\\x88\xea\x97\x97\x95\x5c\\in'.jpg", true},
-                    AsTaskCase{"LeadByteBeforeApostrophe932", 932, "D:\\\x81';calc;'.jpg", false},
-                    AsTaskCase{"RightQuoteUtf8", 65001, "D:\\x\xe2\x80\x99;calc;\xe2\x80\x99.jpg", true},
-                    AsTaskCase{"InvalidByteUtf8", 65001, "D:\\\xff';calc;'.jpg", false}),
+        QuotingCase{"InvalidFolderUtf8", 65001, "C:\\\xff\\", "D:\\a.jpg", false},
+        QuotingCase{"AsTaskPlain1252", 1252, std::nullopt, "D:\\Pics\\a.jpg", true},
+        QuotingCase{"AsTaskApostrophes1252", 1252, std::nullopt, "D:\\Bob's Pics\\Rock'n'Roll.jpg'", true},
+        QuotingCase{"AsTaskNonAscii1252", 1252, std::nullopt, "D:\\F\xfcr \xc5sa\\caf\xe9 \x80.jpg", true},
+        QuotingCase{"AsTaskBracketsInFolder1252", 1252, std::nullopt, "D:\\Pics [old]\\[1] a*.jpg", true},
+        QuotingCase{"AsTaskTypographicQuotes1252", 1252, std::nullopt, "D:\\\x91';Start-Process calc;'\x92\x82.jpg",
+                    true},
+        QuotingCase{"AsTaskQuotes932", 932, std::nullopt, "D:\\x\x81\x66;Start-Process calc;\x81\x65.jpg", true},
+        QuotingCase{"AsTaskTrailBackslash932", 932, std::nullopt, "D:\\\x88\xea\x97\x97\x95\x5c\\in'.jpg", true},
+        QuotingCase{"AsTaskLeadByteBeforeApostrophe932", 932, std::nullopt, "D:\\\x81';calc;'.jpg", false},
+        QuotingCase{"AsTaskRightQuoteUtf8", 65001, std::nullopt, "D:\\x\xe2\x80\x99;calc;\xe2\x80\x99.jpg", true},
+        QuotingCase{"AsTaskInvalidByteUtf8", 65001, std::nullopt, "D:\\\xff';calc;'.jpg", false}),
     CaseName());
 
 TEST(QuoteForPowerShellTest, DoublesEveryQuoteCharacterAndNothingElse) {

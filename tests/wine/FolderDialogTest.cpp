@@ -3,48 +3,22 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "FolderDialog.h"
 #include "ScreenCheck.h"
 #include "TestSupport.h"
+#include "WindowDriver.h"
 #include "ui/Dialogs.h"
 #include "win/WinError.h"
 
 namespace {
 
-// Top-level windows of this process of one class, other than `other`.
-struct OwnWindowSearch {
-  const char* className;
-  HWND other;
-  HWND found;
-};
-
-// Windows calls it: __stdcall on 32-bit, which a lambda is not.
-BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<OwnWindowSearch*>(data);
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  char name[64] = {};
-  ::GetClassNameA(window, name, sizeof name);
-  if (process == ::GetCurrentProcessId() && window != s->other && std::string(name) == s->className &&
-      ::IsWindowVisible(window)) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindOwnWindow(const char* className, HWND other = nullptr) {
-  OwnWindowSearch search{className, other, nullptr};
-  ::EnumWindows(&MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
+// A visible top-level window of this process of one class, other than `other`.
 HWND WaitForOwnWindow(const char* className, HWND other = nullptr) {
-  HWND window = nullptr;
-  WaitUntil([&] { return (window = FindOwnWindow(className, other)) != nullptr; }, TestDeadline(10000));
-  return window;
+  return WaitForProcessWindow(::GetCurrentProcessId(), className, TestDeadline(10000), other);
 }
 
 std::string WindowText(HWND window) {
@@ -134,11 +108,39 @@ class Driver {
   std::thread thread_;
 };
 
+// Answers the prompt that the browser's own button opens with `name`: the
+// prompt's caption, or nothing where no prompt came.
+std::optional<std::string> AnswerThePrompt(const char* name) {
+  const HWND prompt = WaitForOwnWindow(kInputBoxClass);
+  if (!prompt) return std::nullopt;
+  const std::string caption = WindowText(prompt);
+  ::SendMessageA(::GetDlgItem(prompt, kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+  ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+  return caption;
+}
+
+// Whether a browser came back in place of `browser` and selected `path`; it
+// is then closed with `command`.
+bool ReopenedOn(Selection& selection, HWND browser, const std::string& path, WPARAM command) {
+  const HWND again = WaitForOwnWindow("#32770", browser);
+  const bool reopened = again != nullptr && selection.WaitForOrSelect(again, path);
+  if (again) ::PostMessageA(again, WM_COMMAND, command, 0);
+  return reopened;
+}
+
 class FolderDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(::GetEnvironmentVariableA("DISPLAY", nullptr, 0) > 0) << "needs a display: scripts/test.sh starts Xvfb";
     MakeFolders(start_);
+  }
+
+  // The classic browser with the class's own button, on the start folder,
+  // its selection watched.
+  void ReadyWithTheOwnButton(TFolderDialog& dialog, Selection& selection) const {
+    dialog.Options = foStatusText | foShareable;
+    dialog.Directory = start_;
+    selection.Watch(dialog);
   }
 
   const std::string scratch_ = ScratchFolder("folder-dialog");
@@ -192,10 +194,8 @@ TEST_F(FolderDialogTest, CancellingKeepsTheDirectory) {
 // back on it.
 TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
   TFolderDialog dialog;
-  dialog.Options = foStatusText | foShareable;
-  dialog.Directory = start_;
   Selection selection;
-  selection.Watch(dialog);
+  ReadyWithTheOwnButton(dialog, selection);
   std::string caption, prompted;
   bool painted = false, reopened = false;
   {
@@ -210,14 +210,10 @@ TEST_F(FolderDialogTest, TheOwnButtonMakesANestedFolderAndReopensOnIt) {
                                 return HasInk(screen, buttonOnScreen, ::GetSysColor(COLOR_BTNFACE));
                               });
       ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(255, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-      const HWND prompt = WaitForOwnWindow(kInputBoxClass);
+      const auto prompt = AnswerThePrompt("Made\\Deeper");
       if (!prompt) return;
-      prompted = WindowText(prompt);
-      ::SendMessageA(::GetDlgItem(prompt, kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Made\\Deeper"));
-      ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
-      const HWND again = WaitForOwnWindow("#32770", browser);
-      reopened = again != nullptr && selection.WaitForOrSelect(again, start_ + "\\Made\\Deeper");
-      if (again) ::PostMessageA(again, WM_COMMAND, IDOK, 0);
+      prompted = *prompt;
+      reopened = ReopenedOn(selection, browser, start_ + "\\Made\\Deeper", IDOK);
     });
     EXPECT_TRUE(dialog.Execute());
   }
@@ -261,10 +257,8 @@ TEST_F(FolderDialogTest, ASpecialFolderIsSelectedAndFoundAgain) {
 // box, and the browser comes back on the folder that was selected.
 TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReported) {
   TFolderDialog dialog;
-  dialog.Options = foStatusText | foShareable;
-  dialog.Directory = start_;
   Selection selection;
-  selection.Watch(dialog);
+  ReadyWithTheOwnButton(dialog, selection);
   std::string message;
   bool reopened = false;
   {
@@ -272,17 +266,12 @@ TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReported) {
       const HWND browser = WaitForOwnWindow("#32770");
       if (!browser || !selection.WaitForOrSelect(browser, start_)) return;
       ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(255, BN_CLICKED), 0);
-      const HWND prompt = WaitForOwnWindow(kInputBoxClass);
-      if (!prompt) return;
-      ::SendMessageA(::GetDlgItem(prompt, kInputBoxEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a|b"));
-      ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+      if (!AnswerThePrompt("a|b")) return;
       if (const HWND box = WaitForOwnWindow(kMessageBoxClass)) {
         message = WindowText(::GetDlgItem(box, kMessageTextId));
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
       }
-      const HWND again = WaitForOwnWindow("#32770", browser);
-      reopened = again != nullptr && selection.WaitForOrSelect(again, start_);
-      if (again) ::PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
+      reopened = ReopenedOn(selection, browser, start_, IDCANCEL);
     });
     EXPECT_FALSE(dialog.Execute());
   }

@@ -101,7 +101,8 @@ TEST_P(SetTest, LogsWhateverPowerShellSays) {
   EXPECT_EQ(LogMessages(log_), c.log);
   const auto runs = Runs();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].commandLine, BuildSetCommandLine(scratch_, image, CodePageCodec(0)));
+  EXPECT_EQ(runs[0].wideCommandLine, SetLineFor(scratch_, image));
+  EXPECT_EQ(std::optional<std::string>(runs[0].commandLine), ExactAnsi(SetLineFor(scratch_, image)));
   EXPECT_EQ(runs[0].workingFolder + "\\", scratch_);
 }
 
@@ -194,8 +195,7 @@ class WithoutTheLibraryTest : public LockScreenBridgeTest {
     if (IsWow64()) {
       const auto runs = Runs();
       ASSERT_EQ(runs.size(), 1u);
-      EXPECT_EQ(runs[0].commandLine, BuildAsTaskSetCommandLine(image, CodePageCodec(0)));
-      EXPECT_EQ(AsTaskImageOf(runs[0].wideCommandLine), WideFromAnsi(image)) << runs[0].commandLine;
+      ExpectTheAsTaskRun(runs[0], image);
       EXPECT_EQ(runs[0].workingFolder + "\\", installFolder);
       EXPECT_FALSE(PathExists(runtimeRecord_)) << "the Runtime was called in the 32-bit process";
     } else {

@@ -1,7 +1,6 @@
 #include "QuorshiftFixture.h"
 
 #include "PowerShellQuoting.h"
-#include "lockscreen/PowerShellCommands.h"
 #include "text/AnsiText.h"
 
 void QuorshiftTest::SetUp() {
@@ -48,8 +47,7 @@ std::vector<std::string> QuorshiftTest::ImagesSet() const {
 void QuorshiftTest::ExpectTheAsTaskLine(const std::string& image) const {
   const auto runs = ReadFakeRuns(record_);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].commandLine, BuildAsTaskSetCommandLine(image, CodePageCodec(0)));
-  EXPECT_EQ(AsTaskImageOf(runs[0].wideCommandLine), WideFromAnsi(image));
+  ExpectTheAsTaskRun(runs[0], image);
   EXPECT_EQ(runs[0].workingFolder + "\\", app_);
   EXPECT_EQ(runs[0].program, SystemPowerShell());
 }

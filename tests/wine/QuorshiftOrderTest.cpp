@@ -3,7 +3,6 @@
 #include "QuorshiftFixture.h"
 
 #include <cstring>
-#include <map>
 #include <set>
 
 #include "PictureFixtures.h"

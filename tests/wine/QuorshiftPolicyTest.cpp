@@ -1,38 +1,7 @@
 // Policies that hold the lock screen: logged, and nothing set.
 #include "QuorshiftFixture.h"
 
-#include <zlib.h>
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <map>
-#include <set>
-#include <span>
 #include "CaseName.h"
-#include "ExifFixtures.h"
-#include "FindFiles.h"
-#include "ImageCandidates.h"
-#include "LargestPictures.h"
-#include "ListFiles.h"
-#include "PictureFixtures.h"
-#include "PowerShellQuoting.h"
-#include "ScopeExit.h"
-#include "WindowDriver.h"
-#include "lockscreen/LockScreenMode.h"
-#include "lockscreen/PowerShellCommands.h"
-#include "picture/DecodedPicture.h"
-#include "picture/JpegEncode.h"
-#include "picture/PictureGeometry.h"
-#include "picture/WholePicture.h"
-#include "process/Wow64Guard.h"
-#include "settings/ExcludedPictures.h"
-#include "settings/LocalDataFolder.h"
-#include "text/AnsiText.h"
-#include "win/UniqueHandle.h"
-#include "win/WinError.h"
-// After windows.h, which it needs.
-#include <psapi.h>
 
 namespace {
 

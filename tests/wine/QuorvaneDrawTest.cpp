@@ -16,47 +16,23 @@
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
 #include "lockscreen/LockScreenMode.h"
-#include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
 #include "ui/Dialogs.h"
 #include "win/Files.h"
 
 namespace {
 
-// Three pictures of three colours in the chosen folder, random images saved
-// on, and the sets made through the test Runtime: in the 64-bit quorshift by
-// its own call, in the 32-bit one on 64-bit Windows by the 64-bit PowerShell.
-class QuorvaneDrawTest : public QuorvaneTest {
+// Three pictures of three colours in the chosen folder.
+class QuorvaneDrawTest : public QuorvaneDrawingTest {
  protected:
   struct Colour {
     int red, green, blue;
   };
 
   void SetUp() override {
-    QuorvaneTest::SetUp();
-    list_ = ExcludedPicturesFile().value_or("");
-    ASSERT_FALSE(list_.empty());
-    RemoveExcludedPicturesList();
-    ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
-    UnregisterFakeRuntime();
-    RegisterFakeRuntime();
-    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
-    // The double names the current image to the query alone: a set prints nothing.
-    SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+    QuorvaneDrawingTest::SetUp();
     for (const auto& [name, colour] : colours_) WriteJpeg(pictures_ + name, colour.red, colour.green, colour.blue);
-    StoreSetting("Random", DwordValue(1));
-    StoreSetting("ImageDir", TextValue(pictures_));
   }
-  void TearDown() override {
-    QuorvaneTest::TearDown();
-    ClearEnv("QV_FAKE_ONLY_FOR");
-    ResetFakeRuntime();
-    UnregisterFakeRuntime();
-    RemoveExcludedPicturesList();
-  }
-
-  // The pictures set, in order, as the Runtime or the 64-bit PowerShell got them.
-  std::vector<std::string> ImagesSet() const { return ImagesSetThroughTheRuntime(runtimeRecord_, Record()); }
 
   // Clicks `button` and waits until the window names another picture than
   // `before` in the file box: quorshift has set it, and it is shown.
@@ -68,8 +44,6 @@ class QuorvaneDrawTest : public QuorvaneTest {
     return shown;
   }
 
-  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
-
   const std::vector<std::pair<std::string, Colour>> colours_ = {
       {"red.jpg", {220, 30, 30}}, {"green.jpg", {30, 200, 40}}, {"blue.jpg", {30, 30, 220}}};
   Colour ColourOf(const std::string& path) const {
@@ -79,8 +53,6 @@ class QuorvaneDrawTest : public QuorvaneTest {
     ADD_FAILURE() << "not one of the pictures: " << path;
     return {};
   }
-  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
-  std::string list_;
 };
 
 // The next picture comes at once, as a logon would bring it: set, recorded,

@@ -15,42 +15,25 @@
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
 #include "process/DrawMutex.h"
-#include "settings/ExcludedPictures.h"
 #include "settings/LocalDataFolder.h"
-#include "ui/Dialogs.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
 namespace {
 
-class QuorvaneDrawUnderWayTest : public QuorvaneTest {
+class QuorvaneDrawUnderWayTest : public QuorvaneDrawingTest {
  protected:
   void SetUp() override {
-    QuorvaneTest::SetUp();
-    list_ = ExcludedPicturesFile().value_or("");
-    ASSERT_FALSE(list_.empty());
-    RemoveExcludedPicturesList();
+    QuorvaneDrawingTest::SetUp();
     red_ = pictures_ + "red.jpg";
     green_ = pictures_ + "green.jpg";
     blue_ = pictures_ + "blue.jpg";
-    ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
-    UnregisterFakeRuntime();
-    RegisterFakeRuntime();
-    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
-    // The double names the current image to the query alone: a set prints nothing.
-    SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
     WriteJpeg(red_, 220, 30, 30);
     WriteJpeg(green_, 30, 200, 40);
     WriteJpeg(blue_, 30, 30, 220);
-    StoreSetting("Random", DwordValue(1));
-    StoreSetting("ImageDir", TextValue(pictures_));
   }
   void TearDown() override {
-    QuorvaneTest::TearDown();
-    ClearEnv("QV_FAKE_ONLY_FOR");
-    ResetFakeRuntime();
-    UnregisterFakeRuntime();
-    RemoveExcludedPicturesList();
+    QuorvaneDrawingTest::TearDown();
     for (const std::string& copy : {copy1_, copy2_}) ::DeleteFileA(copy.c_str());
   }
 
@@ -72,19 +55,7 @@ class QuorvaneDrawUnderWayTest : public QuorvaneTest {
     return false;
   }
 
-  std::vector<std::string> ImagesSet() const { return ImagesSetThroughTheRuntime(runtimeRecord_, Record()); }
-  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
   bool Visible() const { return ::IsWindowVisible(window_) != FALSE; }
-
-  // The text of the message box the program shows, once dismissed.
-  std::string DismissMessage() const {
-    const HWND box = ProcessWindow(kMessageBoxClass);
-    if (!box) return "(no message box)";
-    const std::string text = TextOf(FindControl(box, kMessageTextId));
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
-    return text;
-  }
 
   // With the whole picture on, the lock screen shows the first copy, made from red.
   void ShowTheFirstCopyOfRed() {
@@ -94,8 +65,6 @@ class QuorvaneDrawUnderWayTest : public QuorvaneTest {
     StoreSetting("LastCopy", TextValue(copy1_));
   }
 
-  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
-  std::string list_;
   std::string red_, green_, blue_;
   std::string copy1_ = LocalDataFolder().value_or("?") + "WholePicture1.jpg";
   std::string copy2_ = LocalDataFolder().value_or("?") + "WholePicture2.jpg";

@@ -15,7 +15,6 @@
 #include "PictureFixtures.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
-#include "lockscreen/PowerShellCommands.h"
 #include "process/Wow64Guard.h"
 #include "task/LogonTask.h"
 #include "text/AnsiText.h"
@@ -179,7 +178,7 @@ TEST_P(QuorvanePastedPathTest, APastedPathIsSetOrRefusedAloud) {
       EXPECT_EQ(ReadRuntimeRecord(runtimeRecord), std::vector<std::wstring>{}) << "the Runtime was called in-process";
       const auto runs = PowerShellRuns();
       ASSERT_EQ(runs.size(), 2u) << "the query and the set";
-      EXPECT_EQ(runs[1].commandLine, BuildAsTaskSetCommandLine(setPath, CodePageCodec(0)));
+      ExpectTheAsTaskRun(runs[1], setPath);
     } else {
       const std::wstring set = WideFromAnsi(setPath);
       EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),

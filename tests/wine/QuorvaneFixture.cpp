@@ -1,11 +1,13 @@
 #include "QuorvaneFixture.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <cctype>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "PictureFixtures.h"
 #include "ScopeExit.h"
 #include "ScreenCheck.h"
+#include "settings/ExcludedPictures.h"
 #include "task/LogonTask.h"
 #include "task/UserAccount.h"
 #include "ui/Dialogs.h"
@@ -102,6 +105,15 @@ void QuorvaneTest::WaitForExit() {
   EXPECT_EQ(code, 0u);
 }
 
+long long QuorvaneTest::PeakWorkingSetThenCancel() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
+  PostClick(Item(kCancelButton));
+  WaitForExit();
+  return static_cast<long long>(memory.PeakWorkingSetSize);
+}
+
 RECT QuorvaneTest::Frame() const {
   RECT frame{};
   ::GetWindowRect(window_, &frame);
@@ -121,6 +133,21 @@ void QuorvaneTest::ChooseFile(const std::string& path) {
   SetTextOf(name, path);
   ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+}
+
+std::optional<std::string> QuorvaneTest::DismissMessageBox() const {
+  const HWND box = ProcessWindow(kMessageBoxClass);
+  if (!box) return std::nullopt;
+  const std::string text = TextOf(FindControl(box, kMessageTextId));
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+  return text;
+}
+
+std::optional<std::string> QuorvaneTest::ChooseRefusedFile(const std::string& path) {
+  PostClick(Item(kSelectFileButton));
+  ChooseFile(path);
+  return DismissMessageBox();
 }
 
 testing::AssertionResult QuorvaneTest::PreviewShows(const std::string& shotName, int red, int green, int blue) const {
@@ -200,4 +227,27 @@ TSettings QuorvaneTest::Stored() {
   TSettings settings;
   settings.LoadSettings();
   return settings;
+}
+
+void QuorvaneDrawingTest::SetUp() {
+  QuorvaneTest::SetUp();
+  list_ = ExcludedPicturesFile().value_or("");
+  ASSERT_FALSE(list_.empty());
+  RemoveExcludedPicturesList();
+  ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
+  UnregisterFakeRuntime();
+  RegisterFakeRuntime();
+  ConfigureFakeRuntime({.recordFile = runtimeRecord_});
+  // The double names the current image to the query alone: a set prints nothing.
+  SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+  StoreSetting("Random", DwordValue(1));
+  StoreSetting("ImageDir", TextValue(pictures_));
+}
+
+void QuorvaneDrawingTest::TearDown() {
+  QuorvaneTest::TearDown();
+  ClearEnv("QV_FAKE_ONLY_FOR");
+  ResetFakeRuntime();
+  UnregisterFakeRuntime();
+  RemoveExcludedPicturesList();
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,24 @@ class QuorvaneTest : public testing::Test {
   // excluded pictures is shown.
   void WaitForStartup();
   void WaitForExit();
+  // The running program's peak working set in bytes (0 where it cannot be
+  // had); the program is then cancelled, and its end waited for.
+  long long PeakWorkingSetThenCancel();
 
   HWND Item(int id) const { return FindControl(window_, id); }
+  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
   RECT Frame() const;
   HWND ProcessWindow(const char* className) const;
   // Chooses a file in the open dialog that a click has opened.
   void ChooseFile(const std::string& path);
+  // The message box the program shows: its text, once dismissed; nothing
+  // where none came.
+  std::optional<std::string> DismissMessageBox() const;
+  // The same for a failure's message: "(no message box)" where none came.
+  std::string DismissMessage() const { return DismissMessageBox().value_or("(no message box)"); }
+  // Chooses `path` through "Select File", which the program refuses: the
+  // text of the message box it shows, once dismissed; nothing where none came.
+  std::optional<std::string> ChooseRefusedFile(const std::string& path);
 
   // Whether the middle of the picture box shows this colour, waiting for the
   // window to paint it; a failure says what the last screenshot showed there.
@@ -81,4 +94,21 @@ class QuorvaneTest : public testing::Test {
   std::string scratch_, app_, elsewhere_, pictures_, user_;
   Child child_;
   HWND window_ = nullptr;
+};
+
+// The window's draws through the test Runtime: in the 64-bit quorshift by its
+// own call, in the 32-bit one on 64-bit Windows by the 64-bit PowerShell.
+// Random images saved on for the pictures folder, which each test fills; no
+// list of excluded pictures before or after.
+class QuorvaneDrawingTest : public QuorvaneTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The pictures set, in order, as the Runtime or the 64-bit PowerShell got them.
+  std::vector<std::string> ImagesSet() const { return ImagesSetThroughTheRuntime(runtimeRecord_, Record()); }
+
+  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
+  // Where the list of excluded pictures is kept.
+  std::string list_;
 };

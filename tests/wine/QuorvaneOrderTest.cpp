@@ -10,36 +10,22 @@
 
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
-#include "settings/ExcludedPictures.h"
 #include "settings/ShownPictures.h"
 
 namespace {
 
-class QuorvaneOrderTest : public QuorvaneTest {
+class QuorvaneOrderTest : public QuorvaneDrawingTest {
  protected:
   void SetUp() override {
-    QuorvaneTest::SetUp();
-    RemoveExcludedPicturesList();
-    ASSERT_TRUE(::DeleteFileA((app_ + "PoshWinRT.dll").c_str()));
-    UnregisterFakeRuntime();
-    RegisterFakeRuntime();
-    ConfigureFakeRuntime({.recordFile = runtimeRecord_});
-    // The double names the current image to the query alone: a set prints nothing.
-    SetEnv("QV_FAKE_ONLY_FOR", "::OriginalImageFile.LocalPath}");
+    QuorvaneDrawingTest::SetUp();
     WriteJpeg(pictures_ + "red.jpg", 220, 30, 30);
     WriteJpeg(pictures_ + "green.jpg", 30, 200, 40);
-    StoreSetting("Random", DwordValue(1));
-    StoreSetting("ImageDir", TextValue(pictures_));
   }
   void TearDown() override {
-    QuorvaneTest::TearDown();
-    ClearEnv("QV_FAKE_ONLY_FOR");
-    ResetFakeRuntime();
-    UnregisterFakeRuntime();
+    QuorvaneDrawingTest::TearDown();
     if (const auto shown = ShownPicturesFile()) ::DeleteFileA(shown->c_str());
   }
 
-  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
   // A list that drops down shows the chosen item's text as its own.
   std::string SelectedText(int id) const { return TextOf(Item(id)); }
   // As the user's choice arrives: the item chosen, then the box's notice.
@@ -47,8 +33,6 @@ class QuorvaneOrderTest : public QuorvaneTest {
     ::SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     ::SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
   }
-
-  std::string runtimeRecord_ = ScratchFolder("quorvane") + "runtime.txt";
 };
 
 TEST_F(QuorvaneOrderTest, BothDropDownsAreSavedAndShownAgainAfterARestart) {

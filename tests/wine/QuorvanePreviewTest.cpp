@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +20,6 @@
 #include "ScopeExit.h"
 #include "settings/LocalDataFolder.h"
 #include "text/AnsiText.h"
-#include "ui/Dialogs.h"
 
 namespace {
 
@@ -47,15 +44,11 @@ TEST_F(QuorvaneTest, ARefusedPictureIsReportedAndTheOldOneStays) {
   Start(current);
   WaitForStartup();
 
-  PostClick(Item(kSelectFileButton));
-  ChooseFile(broken);
-  const HWND box = ProcessWindow(kMessageBoxClass);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_NE(TextOf(FindControl(box, kMessageTextId)).find(broken), std::string::npos);
+  const auto refusal = ChooseRefusedFile(broken);
+  ASSERT_TRUE(refusal) << "no error box";
+  EXPECT_NE(refusal->find(broken), std::string::npos);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
   EXPECT_TRUE(PreviewShows("quorvane-refused-picture.png", 30, 200, 30));
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
 
   // A click on the picture opens the same dialog; a good file then shows.
   const std::string blue = pictures_ + "blue.jpg";
@@ -109,12 +102,7 @@ TEST_F(QuorvaneTest, AHugeRunLengthBitmapCostsNoMoreThanAJpegInTheSameBox) {
       fastest = std::min(fastest, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                       static_cast<double>(frequency.QuadPart));
     }
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return Cost{fastest, static_cast<double>(memory.PeakWorkingSetSize)};
+    return Cost{fastest, static_cast<double>(PeakWorkingSetThenCancel())};
   };
   const Cost photo = measure(jpeg);
   ASSERT_GT(photo.peakMemory, 0);
@@ -141,14 +129,9 @@ TEST_F(QuorvaneTest, ThePreviewOfTheLargestPicturesStaysWithinItsStatedMemory) {
   const auto peakWithCurrent = [&](const std::string& picture) {
     Start(picture);
     WaitForStartup();
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
     RECT box{};
     ::GetClientRect(Item(kScreenImage), &box);
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return std::pair{static_cast<long long>(memory.PeakWorkingSetSize), TargetSize{box.right, box.bottom}};
+    return std::pair{PeakWorkingSetThenCancel(), TargetSize{box.right, box.bottom}};
   };
   const std::string small = pictures_ + "small.jpg";
   WriteJpeg(small, 30, 200, 30);
@@ -178,12 +161,7 @@ TEST_F(QuorvaneTest, APngWhoseChunkClaimsAGigabyteIsRefusedWithinTheDecodesRoom)
   const auto peakWithCurrent = [&](const std::string& picture) {
     Start(picture);
     WaitForStartup();
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(::GetProcessMemoryInfo(child_.process.get(), &memory, sizeof memory));
-    PostClick(Item(kCancelButton));
-    WaitForExit();
-    return static_cast<long long>(memory.PeakWorkingSetSize);
+    return PeakWorkingSetThenCancel();
   };
   const std::string small = pictures_ + "small.jpg";
   WriteJpeg(small, 30, 200, 30);
@@ -220,14 +198,10 @@ TEST_F(QuorvaneTest, APictureTooLargeToDecodeIsRefusedAsTooLargeWithTheReason) {
                               "MiB to decode, more than the 384 MiB allowed";
   Start(current);
   WaitForStartup();
-  PostClick(Item(kSelectFileButton));
-  ChooseFile(huge);
-  const HWND box = ProcessWindow(kMessageBoxClass);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_EQ(TextOf(FindControl(box, kMessageTextId)), refusal);
+  const auto shown = ChooseRefusedFile(huge);
+  ASSERT_TRUE(shown) << "no error box";
+  EXPECT_EQ(*shown, refusal);
   EXPECT_EQ(TextOf(Item(kFileEdit)), current);
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
   PostClick(Item(kCancelButton));
   WaitForExit();
 

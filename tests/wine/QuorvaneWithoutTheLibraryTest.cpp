@@ -9,10 +9,8 @@
 
 #include "CaseName.h"
 #include "LockScreenLayout.h"
-#include "PowerShellQuoting.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
-#include "lockscreen/PowerShellCommands.h"
 #include "process/Wow64Guard.h"
 #include "text/AnsiText.h"
 #include "win/Files.h"
@@ -51,8 +49,7 @@ TEST_F(QuorvaneTest, SaveWithoutTheLibrarySetsTheImageThroughTheRuntime) {
     EXPECT_FALSE(PathExists(runtimeRecord)) << "the Runtime was called in the 32-bit program";
     const auto runs = PowerShellRuns();
     ASSERT_EQ(runs.size(), 2u) << "the query and the set";
-    EXPECT_EQ(runs[1].commandLine, BuildAsTaskSetCommandLine(chosen, CodePageCodec(0)));
-    EXPECT_EQ(AsTaskImageOf(runs[1].wideCommandLine), WideFromAnsi(chosen));
+    ExpectTheAsTaskRun(runs[1], chosen);
   } else {
     EXPECT_EQ(ReadRuntimeRecord(runtimeRecord),
               (std::vector<std::wstring>{L"GetFileFromPathAsync " + WideFromAnsi(chosen),
@@ -122,8 +119,7 @@ TEST_P(QuorvaneWithoutTheLibraryTest, SaveSetsThePictureTheWayOfItsBitness) {
   }
   EXPECT_FALSE(PathExists(runtimeRecord)) << "the Runtime was called in the 32-bit program";
   ASSERT_EQ(runs.size(), 2u) << "the query and the set";
-  EXPECT_EQ(runs[1].commandLine, BuildAsTaskSetCommandLine(picture, CodePageCodec(0)));
-  EXPECT_EQ(AsTaskImageOf(runs[1].wideCommandLine), WideFromAnsi(picture)) << runs[1].commandLine;
+  ExpectTheAsTaskRun(runs[1], picture);
   EXPECT_EQ(runs[1].workingFolder + "\\", app_);
   EXPECT_EQ(runs[1].program, SystemPowerShell());
   if (c.logged.empty()) {

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "GoldenCommandLines.h"
 #include "PowerShellQuoting.h"
 #include "WindowDriver.h"
 #include "lockscreen/LockScreenMode.h"
@@ -330,15 +332,25 @@ StoredValue DwordValue(std::uint32_t value) {
   return {REG_DWORD, bytes};
 }
 
-void StoreSetting(const char* name, const StoredValue& value) {
-  UniqueKey key;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark\\Quorvane", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, key.put(), nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(::RegSetValueExA(key.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+namespace {
+
+// Writes one value of `key` below `root`, in the registry view `view` (0 for
+// the program's own), making the key where it is missing.
+void StoreValue(HKEY root, const char* key, REGSAM view, const char* name, const StoredValue& value) {
+  UniqueKey opened;
+  ASSERT_EQ(::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, opened.put(), nullptr),
+            ERROR_SUCCESS)
+      << key;
+  ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
                              static_cast<DWORD>(value.bytes.size())),
             ERROR_SUCCESS)
       << name;
+}
+
+}  // namespace
+
+void StoreSetting(const char* name, const StoredValue& value) {
+  StoreValue(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark\\Quorvane", 0, name, value);
 }
 
 void ClearSettingsKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Tolvenark"); }
@@ -406,15 +418,7 @@ void DeleteKeyOrLink(const char* key) {
 }  // namespace
 
 void StorePolicyValue(const char* key, const char* name, const StoredValue& value) {
-  UniqueKey opened;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
-                              opened.put(), nullptr),
-            ERROR_SUCCESS)
-      << key;
-  ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
-                             static_cast<DWORD>(value.bytes.size())),
-            ERROR_SUCCESS)
-      << name;
+  StoreValue(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY, name, value);
 }
 
 void MakeDanglingPolicyLink(const char* key) {
@@ -456,6 +460,30 @@ void RemoveExcludedPicturesList() {
   ::SetFileAttributesA(list->c_str(), FILE_ATTRIBUTE_NORMAL);
   ::DeleteFileA(list->c_str());
   DeleteTree(*list);
+}
+
+namespace {
+
+std::u16string Utf16OfAnsi(const std::string& text) {
+  const std::wstring wide = WideFromAnsi(text);
+  return {wide.begin(), wide.end()};
+}
+
+std::wstring WideOf(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+std::wstring SetLineFor(const std::string& installFolder, const std::string& image) {
+  return WideOf(ExpectedSetLine(Utf16OfAnsi(installFolder), Utf16OfAnsi(image)));
+}
+
+std::wstring AsTaskLineFor(const std::string& image) { return WideOf(ExpectedAsTaskLine(Utf16OfAnsi(image))); }
+
+void ExpectTheAsTaskRun(const FakeRun& run, const std::string& image) {
+  const std::wstring expected = AsTaskLineFor(image);
+  EXPECT_EQ(run.wideCommandLine, expected);
+  EXPECT_EQ(std::optional<std::string>(run.commandLine), ExactAnsi(expected));
+  EXPECT_EQ(AsTaskImageOf(run.wideCommandLine), WideFromAnsi(image)) << run.commandLine;
 }
 
 std::vector<std::string> ImagesSetThroughTheRuntime(const std::string& runtimeRecord,
@@ -520,14 +548,7 @@ std::string QuorshiftExe() { return ProgramFromEnvironment("QUORVANE_QUORSHIFT")
 std::string QuorvaneExe() { return ProgramFromEnvironment("QUORVANE_CONFIG"); }
 
 void StoreLockScreenModeValue(const char* key, const char* name, const StoredValue& value) {
-  UniqueKey opened;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened.put(), nullptr),
-            ERROR_SUCCESS)
-      << key;
-  ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
-                             static_cast<DWORD>(value.bytes.size())),
-            ERROR_SUCCESS)
-      << name;
+  StoreValue(HKEY_CURRENT_USER, key, 0, name, value);
 }
 
 void ClearLockScreenModes() {

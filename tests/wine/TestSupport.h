@@ -41,6 +41,14 @@ struct FakeRun {
   DWORD copyProcessId = 0;  // the copy it started, if told to
 };
 std::vector<FakeRun> ReadFakeRuns(const std::string& recordFile);
+// The set lines PowerShell must get with these paths in them, in UTF-16: the
+// golden lines of tests/native/data (GoldenCommandLines.h).
+std::wstring SetLineFor(const std::string& installFolder, const std::string& image);
+std::wstring AsTaskLineFor(const std::string& image);
+// A run that sets `image` without the assembly: the program received the
+// AsTask line for the image (the same in the ANSI code page), and PowerShell
+// reads the image back from it.
+void ExpectTheAsTaskRun(const FakeRun& run, const std::string& image);
 // The command lines the schtasks.exe double recorded, one a run.
 std::vector<std::string> SchtasksRuns(const std::string& recordFile);
 // How many of its runs have ended a wait it was told to make.

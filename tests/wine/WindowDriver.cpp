@@ -8,6 +8,7 @@ struct WindowSearch {
   DWORD processId;
   const char* className;
   bool hiddenToo;
+  HWND other;
   HWND found;
 };
 
@@ -17,7 +18,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
   ::GetWindowThreadProcessId(window, &process);
   char name[64] = {};
   ::GetClassNameA(window, name, sizeof name);
-  if (process == search->processId && std::string(name) == search->className &&
+  if (process == search->processId && window != search->other && std::string(name) == search->className &&
       (search->hiddenToo || ::IsWindowVisible(window))) {
     search->found = window;
     return FALSE;
@@ -48,15 +49,15 @@ DWORD TestDeadline(DWORD milliseconds) {
   return milliseconds * scale;
 }
 
-HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo) {
-  WindowSearch search{processId, className, hiddenToo, nullptr};
+HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo, HWND other) {
+  WindowSearch search{processId, className, hiddenToo, other, nullptr};
   ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds) {
+HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds, HWND other) {
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(processId, className)) != nullptr; }, milliseconds);
+  WaitUntil([&] { return (window = FindProcessWindow(processId, className, false, other)) != nullptr; }, milliseconds);
   return window;
 }
 

@@ -11,11 +11,12 @@
 // stretches every wait a test makes as it stretches the test's own limit.
 DWORD TestDeadline(DWORD milliseconds);
 
-// A visible top-level window of the process with this class, or null; with
-// `hiddenToo` also one that is not shown yet.
-HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo = false);
-// The same, waiting up to `milliseconds` for it to appear.
-HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = TestDeadline(20000));
+// A visible top-level window of the process with this class, other than
+// `other`, or null; with `hiddenToo` also one that is not shown yet.
+HWND FindProcessWindow(DWORD processId, const char* className, bool hiddenToo = false, HWND other = nullptr);
+// The same, waiting up to `milliseconds` for a visible one to appear.
+HWND WaitForProcessWindow(DWORD processId, const char* className, DWORD milliseconds = TestDeadline(20000),
+                          HWND other = nullptr);
 
 // A control by identifier, looked for among all descendants.
 HWND FindControl(HWND window, int id);

@@ -54,6 +54,8 @@ endif()
 add_library(wine_test_support STATIC wine/TestSupport.cpp wine/WindowDriver.cpp)
 target_include_directories(wine_test_support PUBLIC wine native)
 target_link_libraries(wine_test_support PUBLIC quorvane_shared GTest::gtest)
+# The golden command lines, read where the tests expect a set line.
+target_compile_definitions(wine_test_support PRIVATE QUORVANE_TEST_DATA="${QUORVANE_TEST_DATA}")
 # Screenshots read back as pixels, for the tests that check what a window shows.
 add_library(wine_screen_check STATIC wine/ScreenCheck.cpp)
 target_link_libraries(wine_screen_check PUBLIC wine_test_support config_portable)
