@@ -16,6 +16,7 @@
 #include "ScopeExit.h"
 #include "process/DrawMutex.h"
 #include "settings/LocalDataFolder.h"
+#include "ui/Dialogs.h"
 #include "win/Files.h"
 #include "win/UniqueHandle.h"
 
