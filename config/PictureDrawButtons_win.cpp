@@ -102,24 +102,18 @@ void TLockScreenForm::DrawAnotherPicture() {
   if (run.stopped) AddToLog(stopped);
   // The user has closed the window: what was set is quorshift's record.
   if (closeHeld_) return;
-  // quorshift records what it set, once the set did not fail; the same
-  // picture set again is set as a new copy.
-  const auto setNothing = [this] {
-    const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
-    return picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_);
-  };
+  bool shown = CatchUpWithRecords();
   // The logon task's run took the mutex after the window looked, and this
   // one left at once: the picture is that run's to set.
-  if (!run.stopped && setNothing() && DrawMutexExists()) {
+  if (!shown && !run.stopped && DrawMutexExists()) {
     const WaitCursor wait;
     if (!WaitForOtherDraw()) return;
+    shown = CatchUpWithRecords();
   }
-  const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
-  if (setNothing()) {
+  if (!shown) {
     ShowMessage(run.stopped ? stopped : std::string(kNoOtherPictureNotice));
     return;
   }
-  ShowPictureOnScreen(picture, copy != knownLastCopy_ && !copy.empty() ? copy : picture);
   ShowLockScreenMode();
 }
 
@@ -144,10 +138,13 @@ bool TLockScreenForm::WaitForOtherDraw() {
   return !closeHeld_;
 }
 
-void TLockScreenForm::CatchUpWithRecords() {
+// quorshift records what it set, once the set did not fail; the same picture
+// set again is set as a new copy.
+bool TLockScreenForm::CatchUpWithRecords() {
   const std::string picture = RecordedLastImage(), copy = RecordedLastCopy();
-  if (picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_)) return;
+  if (picture.empty() || (picture == knownLastImage_ && copy == knownLastCopy_)) return false;
   ShowPictureOnScreen(picture, copy != knownLastCopy_ && !copy.empty() ? copy : picture);
+  return true;
 }
 
 void TLockScreenForm::ShowPictureOnScreen(const std::string& picture, const std::string& setFile) {

@@ -91,8 +91,9 @@ class TLockScreenForm : public TWindow {
   // the draw is not to start (a close came, or the run outlasted the deadline).
   bool WaitForOtherDraw();
   // Shows what LastImage and LastCopy say is on screen, where a set by
-  // quorshift (the logon task's, after an unlock) has changed them.
-  void CatchUpWithRecords();
+  // quorshift (the logon task's, after an unlock) has changed them; whether
+  // they had.
+  bool CatchUpWithRecords();
   // The picture now on the lock screen, set by this window or by quorshift.
   void ShowPictureOnScreen(const std::string& picture, const std::string& setFile);
   void ShowExcludedCount();
