@@ -14,6 +14,7 @@
 #include "LockScreenLayout.h"
 #include "QuorvaneFixture.h"
 #include "ScopeExit.h"
+#include "lockscreen/LastImage.h"
 #include "process/DrawMutex.h"
 #include "settings/LocalDataFolder.h"
 #include "ui/Dialogs.h"
@@ -175,6 +176,53 @@ TEST_F(QuorvaneDrawUnderWayTest, ARunThatTakesTheMutexAsTheWindowsOwnStartsIsWai
   EXPECT_EQ(FindProcessWindow(::GetProcessId(child_.process.get()), kMessageBoxClass), nullptr) << DismissMessage();
   PostClick(Item(kCancelButton));
   WaitForExit();
+}
+
+// A close while the window waits again, for the run that took the mutex as
+// its own quorshift started, ends the program with no message; a run that
+// sets nothing either leaves the window saying that no other picture was drawn.
+TEST_F(QuorvaneDrawUnderWayTest, TheWaitForARunThatTookTheMutexAsTheWindowsOwnStartedEndsWithACloseOrSaysNothingWasSet) {
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } ends[] = {
+      {"the close box", WM_SYSCOMMAND, SC_CLOSE},
+      {"WM_CLOSE", WM_CLOSE, 0},
+      {"WM_APPEXIT", kWmAppExit, 0},
+      {"nothing set", 0, 0},
+  };
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    StoreSetting("LastImage", TextValue(red_));
+    const std::string release = scratch_ + "quorshift-release";
+    ::DeleteFileA(release.c_str());
+    ForgetRuns();
+    StartWithAStandInForQuorshift(release, 0);
+    WaitForStartup();
+    const std::string named = TextOf(Item(kFileEdit));
+    PostClick(Item(kNextPictureButton));
+    ASSERT_TRUE(WaitUntil([&] { return StandInStarted(); })) << "quorshift was not started";
+    UniqueKernelHandle otherRun(::CreateMutexA(nullptr, FALSE, kDrawMutexName));
+    ASSERT_TRUE(otherRun);
+    WriteFileBytes(release, "");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(Item(kDrawStateLabel)) == kDrawUnderWayNotice; }))
+        << "said: " << TextOf(Item(kDrawStateLabel)) << "; message: " << DismissMessage();
+    if (end.message == 0) {
+      otherRun.reset();
+      EXPECT_TRUE(WaitUntil([&] { return FindProcessWindow(::GetProcessId(child_.process.get()), kMessageBoxClass); }))
+          << "no message";
+      EXPECT_EQ(DismissMessage(), kNoOtherPictureNotice);
+      EXPECT_EQ(TextOf(Item(kFileEdit)), named);
+      EXPECT_TRUE(WaitUntil([&] { return TextOf(Item(kDrawStateLabel)).empty() && Enabled(kNextPictureButton); }));
+      PostClick(Item(kCancelButton));
+    } else {
+      ::PostMessageA(window_, end.message, end.wParam, 0);
+      EXPECT_TRUE(WaitUntil([&] { return !Visible(); })) << "the window stays while the other run holds the mutex";
+    }
+    WaitForExit();
+    EXPECT_EQ(RecordedLastImage(), red_);
+  }
 }
 
 // A close while the window waits for another run ends the program at once:
