@@ -288,7 +288,8 @@ void TFolderDialog::AddNewFolderButton(HWND dialog) {
   RECT buttonClient;
   ::GetClientRect(button, &buttonClient);
   const RECT measured = MeasuredText(button, reinterpret_cast<HGDIOBJ>(font), newFolderCaption_,
-                                     DT_NOCLIP | DT_SINGLELINE | DT_CENTER, buttonClient);
+                                     DT_NOCLIP | DT_SINGLELINE | DT_CENTER, buttonClient)
+                            .value_or(buttonClient);
   RECT size{0, 0, NewFolderButtonWidth(measured.right - measured.left, dpi), place.height};
   ::AdjustWindowRect(&size, kStyle, FALSE);
   RECT window;

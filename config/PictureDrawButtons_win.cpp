@@ -102,10 +102,12 @@ void TLockScreenForm::DrawAnotherPicture() {
   if (run.stopped) AddToLog(stopped);
   // The user has closed the window: what was set is quorshift's record.
   if (closeHeld_) return;
+  // Looked at before the records: a run that ends in between has recorded its set.
+  const bool otherRun = !run.stopped && DrawMutexExists();
   bool shown = CatchUpWithRecords();
   // The logon task's run took the mutex after the window looked, and this
   // one left at once: the picture is that run's to set.
-  if (!shown && !run.stopped && DrawMutexExists()) {
+  if (!shown && otherRun) {
     const WaitCursor wait;
     if (!WaitForOtherDraw()) return;
     shown = CatchUpWithRecords();

@@ -115,10 +115,11 @@ void TLockScreenForm::FormCreate() {
 
 void TLockScreenForm::FitCheckBoxToCaption(int id) {
   const HWND checkBox = Control(id);
-  const RECT text = MeasuredText(checkBox, WindowFont(), ControlText(id), DT_SINGLELINE | DT_NOPREFIX);
+  const auto text = MeasuredText(checkBox, WindowFont(), ControlText(id), DT_SINGLELINE | DT_NOPREFIX);
+  if (!text) return;
   RECT box;
   ::GetWindowRect(checkBox, &box);
-  ::SetWindowPos(checkBox, nullptr, 0, 0, text.right - text.left + Scale(kCheckBoxMarkRoom), box.bottom - box.top,
+  ::SetWindowPos(checkBox, nullptr, 0, 0, text->right - text->left + Scale(kCheckBoxMarkRoom), box.bottom - box.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

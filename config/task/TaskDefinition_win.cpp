@@ -13,7 +13,8 @@ WrittenTaskXml WriteTaskXml(const std::string& fileName, const std::string& user
   ::GetLocalTime(&now);
   WrittenTaskXml written{BuildTaskXml({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond}, userName,
                                       account, command, sid)};
-  if (!WriteNewFile(fileName, written.xml)) written.error = ::GetLastError();
+  // A short write can fail without a last error: it is a failure all the same.
+  if (!WriteNewFile(fileName, written.xml)) written.error = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
   return written;
 }
 

@@ -37,7 +37,8 @@ class MessageWindow : public TModalWindow {
   // The text's size in 96-dpi units, wrapped at about 400.
   static std::pair<int, int> TextSize(const std::string& text) {
     const UniqueGdiObject font(CreateMessageFont());
-    const RECT bounds = MeasuredText(nullptr, font.get(), text, DT_WORDBREAK | DT_NOPREFIX, {0, 0, Scale(400), 0});
+    const RECT wrapAt{0, 0, Scale(400), 0};
+    const RECT bounds = MeasuredText(nullptr, font.get(), text, DT_WORDBREAK | DT_NOPREFIX, wrapAt).value_or(wrapAt);
     const int dpi = ScreenPixelsPerInch();
     return {::MulDiv(bounds.right, 96, dpi) + 2, ::MulDiv(bounds.bottom, 96, dpi) + 2};
   }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,8 @@ HFONT CreateMessageFont(bool underline = false);
 
 // The rectangle DrawTextA gives `text` from `bounds` with DT_CALCRECT and
 // `format`, in `font` (none: the device context's own) on `window`'s device
-// context (none: the screen's); `bounds` as it is where there is no device
-// context.
-RECT MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds = {});
+// context (none: the screen's); nothing where there is no device context.
+std::optional<RECT> MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds = {});
 
 // Notification codes a Link control sends in WM_COMMAND.
 inline constexpr int kLinkMouseDown = 0x4001;

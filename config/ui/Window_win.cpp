@@ -128,9 +128,9 @@ HFONT CreateMessageFont(bool underline) {
   return ::CreateFontIndirectA(&metrics.lfMessageFont);
 }
 
-RECT MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds) {
+std::optional<RECT> MeasuredText(HWND window, HGDIOBJ font, const std::string& text, UINT format, RECT bounds) {
   const HDC dc = ::GetDC(window);
-  if (!dc) return bounds;
+  if (!dc) return std::nullopt;
   const ScopeExit release([&] { ::ReleaseDC(window, dc); });
   const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
   ::DrawTextA(dc, text.c_str(), -1, &bounds, DT_CALCRECT | format);
