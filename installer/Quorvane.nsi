@@ -141,12 +141,11 @@ Section "Uninstall"
   Delete "$INSTDIR\quorshift.log.new"
   Delete "$SMPROGRAMS\${APP}.lnk"
 
-  ; A task that stays keeps its record with the settings, which tell the
-  ; removal run again that there is a task to delete.
-  ${If} $R9 == 0
-    DeleteRegKey HKCU "${SETTINGS_KEY}"
-    DeleteRegKey /ifempty HKCU "SOFTWARE\Tolvenark"
-  ${EndIf}
+  ; The task's record goes too, also where the task stays: the removal run
+  ; again then tries the deletion once more and ends, and none is ever
+  ; held up by a record that nothing can clear.
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "SOFTWARE\Tolvenark"
   RMDir /r "$LOCALAPPDATA\Quorvane"
 
   ; A task that stays keeps the removal in Apps, to be run again.

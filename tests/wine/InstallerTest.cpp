@@ -401,8 +401,8 @@ TEST_F(InstallerTest, ATaskThatStaysKeepsTheEntrySoThatTheRemovalCanRunAgain) {
 }
 
 // Where the Task Scheduler cannot be asked, the deletion's answer decides
-// only for a task the settings record: such a one keeps the entry and its
-// record for the removal run again, and with neither the removal ends.
+// only for a task the settings record: such a one keeps the entry once, and
+// the removal run again, with no record left, tries the deletion and ends.
 TEST_F(InstallerTest, WhereTheSchedulerCannotBeAskedOnlyARecordedTaskKeepsTheEntry_SchedulerUnreachable) {
   ASSERT_EQ(Install(), 0);
   const std::string folder = DefaultFolder();
@@ -415,11 +415,10 @@ TEST_F(InstallerTest, WhereTheSchedulerCannotBeAskedOnlyARecordedTaskKeepsTheEnt
   EXPECT_EQ(RemoveInPlace(folder), 3);
   EXPECT_EQ(SchtasksRuns(schtasksRecord_).size(), 2u) << ReadFileBytes(schtasksRecord_);
   EXPECT_TRUE(EntryExists());
-  EXPECT_EQ(ReadTaskRecord(), record);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kQuorvaneKey));
 
-  // Once the record is gone, nothing says a task is there: the deletion is
-  // tried, and however it ends the removal ends.
-  ClearTaskRecord();
+  // Nothing says a task is there now: the deletion is tried, and however it
+  // ends the removal ends.
   ::DeleteFileA(schtasksRecord_.c_str());
   EXPECT_EQ(RemoveInPlace(folder), 0);
   EXPECT_EQ(SchtasksRuns(schtasksRecord_).size(), 2u) << ReadFileBytes(schtasksRecord_);
